@@ -131,11 +131,12 @@
 
   // Lengths m, masses kg, speeds kt, angles deg, thrust N; positions in model space
   // (x right, y up, z aft). enginePos.y and each gear leg's strutLen are derived at load.
-  // Equipment the airframe really carries: autoland (every type but the E190, whose
-  // CAT III is hand-flown on the head-up guidance), TCAS, EGPWS, weather radar and
-  // reversers on all; three FMS on the A350s and two elsewhere; envelope and high-speed
-  // protection on the Airbus, COMAC and the Boeing fly-by-wire twins; automatic pitch trim
-  // only on the Airbus and COMAC laws (the Boeing fly-by-wire trims to a reference speed).
+  // hasAutoLand, hasTCAS, hasEGPWS, hasWeatherRadar, hasThrustReverser, systems.fms and the
+  // flyByWire flags envelopeProtection, highSpeedProt, pitchTrimAuto follow the real
+  // airframes: autoland on every type but the E190; TCAS, EGPWS, weather radar and
+  // reversers on all; three FMS on the A350s, two elsewhere; envelope and high-speed
+  // protection on the Airbus types, the C919 and the 777/787; automatic pitch trim only on
+  // the Airbus and C919 laws (the Boeing fly-by-wire trims to a reference speed).
   const AIRCRAFT_DB = {
     "A350-900": {
       key: "A350-900", name: "Airbus A350-900", nameZh: "空客 A350-900",

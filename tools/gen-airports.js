@@ -468,6 +468,8 @@ async function main() {
   console.log(`gen-airports: ${airports.length} airports, ${ends} runway ends, ${ils} ILS -> ${path.relative(process.cwd(), out)}`);
 }
 
+module.exports = { runwaysOf, dmeChannel, ILS_CHANNELS };
+
 if (require.main === module) {
   main().catch((e) => {
     console.error("gen-airports: " + e.message);

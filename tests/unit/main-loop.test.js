@@ -164,9 +164,13 @@ test("main menu: the camera circles the default airport and the scene renders", 
   assert.equal(sim.renderer.calls.render, 2);
   assert.equal(sim.fm.calls.update || 0, 0, "no physics in the menu");
   const t = 0.1;
-  assert.ok(Math.abs(pos[0] - 2600 * Math.sin(0.045 * t)) < 1e-9);
-  assert.ok(Math.abs(pos[1] - (320 + 60 * Math.sin(0.08 * t))) < 1e-9);
-  assert.deepEqual(target, [0, 30, 0], "origin when the airport table is absent");
+  const apt = FS.Airports && FS.Airports.byIcao("ZSPD");
+  const centre = apt ? FS.Geo.toWorld(apt.lat, apt.lon) : { x: 0, z: 0 };
+  const elev = apt ? apt.elevFt * FS.CONST.FT : 0;
+  assert.ok(Math.abs(target[0] - centre.x) < 1e-6 && Math.abs(target[2] - centre.z) < 1e-6, "orbit centre");
+  assert.ok(Math.abs(target[1] - (elev + 30)) < 1e-6);
+  assert.ok(Math.abs(pos[0] - (centre.x + 2600 * Math.sin(0.045 * t))) < 1e-6);
+  assert.ok(Math.abs(pos[1] - (elev + 320 + 60 * Math.sin(0.08 * t))) < 1e-6);
   const v = FS.Sim.menuCameraAt(10, { x: 100, z: -50 }, 4);
   assert.ok(Math.abs(v.position.z - (-50 + 2600 * Math.cos(0.45))) < 1e-9);
 });
@@ -207,7 +211,7 @@ test("lights: only known keys are set, buttons follow", () => {
 });
 
 test("display record", () => {
-  const { sim } = newSim();
+  const { FS, sim } = newSim();
   sim.tick(0);
   const rec = sim._displayData(sim._stateCache);
   assert.equal(rec.ils, null, "no ILS selected");
@@ -220,13 +224,16 @@ test("display record", () => {
   sim.ap.ap.ilsIcao = "ZSPD";
   sim.ap.ap.ilsRwy = "16L";
   sim.ap._getILS = () => ({ course: 163, freqMHz: 110.3, ident: "IPD", distNm: 7.5, locDdm: 4, gsDdm: -0.3 });
+  FS.Airports = { ilsWorld: (icao, rwy) => (icao === "ZSPD" && rwy === "16L" ? { threshold: { x: 12, z: -34 } } : null) };
   const r2 = sim._displayData(sim._stateCache);
   assert.equal(r2.navSource, "GPS");
   assert.equal(r2.terrainFn(2, 3), 5);
   assert.deepEqual({ ...r2.ils }, {
     valid: true, course: 163, freq: 110.3, ident: "IPD", dme: 7.5, distNm: 7.5,
-    localizerDdm: 2.5, glideslopeDdm: -0.3, thresholdX: 0, thresholdZ: 0,
+    localizerDdm: 2.5, glideslopeDdm: -0.3, thresholdX: 12, thresholdZ: -34,
   });
+  FS.Airports = { ilsWorld: () => null };
+  assert.equal(sim._displayData(sim._stateCache).ils.thresholdX, 0, "0 when the threshold is unknown");
 });
 
 test("boot stops on missing modules with the exact message", () => {
@@ -238,6 +245,7 @@ test("boot stops on missing modules with the exact message", () => {
   for (const c of cases) {
     const page = loadPage({ dom: true, until: "js/main.js" });
     const FS = page.FS;
+    for (const name of ["Airports", "Aircraft3D", "Environment"]) delete FS[name];
     for (const name of c.present) FS[name] = {};
     assert.equal(FS.boot(), null);
     assert.equal(FS.sim, null, "no simulator");

@@ -704,15 +704,16 @@
 
   const hasOwn = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
-  // null/undefined -> "", otherwise trimmed upper-case text; never throws.
-  function normCode(v) {
+  // null/undefined -> "", otherwise the trimmed text; never throws.
+  function trimmed(v) {
     if (v === null || v === undefined) return "";
     try {
-      return String(v).trim().toUpperCase();
+      return String(v).trim();
     } catch (e) {
       return "";
     }
   }
+  const normCode = (v) => trimmed(v).toUpperCase();
   // "4L" and "04L" name the same runway end.
   function normIdent(v) {
     const c = normCode(v);
@@ -847,7 +848,7 @@
     byIcao: (icao) => lookup(byCode.icao, icao),
     byIata: (iata) => lookup(byCode.iata, iata),
     search(q) {
-      const text = q === null || q === undefined ? "" : normCode(q).toLowerCase();
+      const text = trimmed(q).toLowerCase();
       if (!text) return AIRPORTS.slice();
       return AIRPORTS.filter((ap, i) => searchText[i].includes(text));
     },
@@ -876,7 +877,6 @@
     ilsWorld,
     ilsList,
     stats: () => ({ airports: AIRPORTS.length, runways: RUNWAYS.length, ils: ILS_ENDS.length }),
-    normIdent,
   };
 
   FS.AIRPORTS = AIRPORTS;

@@ -824,7 +824,7 @@
       if (Math.abs(err) > 25) this._pitchInt *= 0.98;
       this._pitchInt = U.clamp(this._pitchInt, -0.9, 0.9);
     }
-    const qCmd = U.clamp(0.28 * err * DEG, -0.145, 0.145);
+    const qCmd = U.clamp(0.28 * err, -0.145, 0.145);
     const q = num(fm.rates && fm.rates.q, 0);
     const elev = U.clamp(-1.55 * (qCmd - q) * auth - this._pitchInt, -1, 1);
     fm.apCmd.elevator = elev;

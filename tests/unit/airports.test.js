@@ -190,11 +190,15 @@ test("ilsList rows are cached and sorted by airport, then runway", () => {
   });
 });
 
-test("load message, and nothing defined without the utilities", () => {
+test("load message, missing default airports, and nothing defined without the utilities", () => {
   const page = loadPage();
   const { ils, runways } = page.FS.Airports.stats();
   assert.ok(page.logs.some((l) => l.level === "info" && l.text.endsWith(`airports 已加载 — 90 个机场 (${runways} 条跑道 / ${ils} 套 ILS)`)));
   assert.ok(!page.logs.some((l) => l.text.includes("缺少默认机场")));
+
+  const odd = loadPage({ scripts: ["js/utils.js", "../tests/unit/fixtures/cfg-missing-default-airports.js", "js/airports.js"] });
+  assert.ok(odd.logs.some((l) => l.level === "warn" && l.text.endsWith("airports: 缺少默认机场 XXXX, YYYY")));
+  assert.equal(odd.FS.Airports.stats().airports, 90);
 
   const bare = loadPage({ scripts: ["js/airports.js"] });
   assert.equal(bare.FS, undefined);

@@ -191,9 +191,11 @@
     this.fuelFlow = this.fuelOn && gross > 0 ? gross * tsfc : 0;
 
     // EGT
+    // Running: egtIdle at idle (where a start ends) rising to 86 % of the way to egtMax at full
+    // thrust (below the take-off limit), shifted by half the ambient deviation from 15 °C.
     if (egtTarget === null) {
       egtTarget = this.state === "off" ? amb
-        : amb + 0.5 * (c.egtIdle - amb) + 0.86 * (c.egtMax - amb) * Math.pow(n, 1.9) + 45 * this.reverserPos * n;
+        : c.egtIdle + 0.5 * (amb - 15) + 0.86 * (c.egtMax - c.egtIdle) * Math.pow(n, 1.9) + 45 * this.reverserPos * n;
     }
     this.egt = U.damp(this.egt, egtTarget, this.state === "starting" ? 1.2 : 2.6, dt);
 
@@ -1003,6 +1005,7 @@
       if (Math.abs(this.roll) > bankLim) demand = Math.min(demand, U.lerp(2.5, 1, U.clamp01((Math.abs(this.roll) - bankLim) / (20 * DEG))));
       const mmo = this.ac.perf.mmo || 0.82;
       if (this.mach > mmo - 0.03 && demand > 1) demand = 1 + 0.25 * (demand - 1);
+      this._gDemand = demand;
       // 4. pitch-rate target
       let qStar = U.clamp(0.32 * (demand - this.gLoad) - 0.55 * r.q, -0.85, 0.85);
       // 5. alpha protection

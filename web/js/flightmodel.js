@@ -610,6 +610,11 @@
   FM.stopPushback = function () {
     if (!this.pushbackActive) return;
     this.pushbackActive = false;
+    // the tug brings the aircraft to rest
+    if (this.onGround) {
+      this.velBody.x = this.velBody.y = this.velBody.z = 0;
+      this.velWorld.x = this.velWorld.y = this.velWorld.z = 0;
+    }
     this.pushbackDone = true;
     emit("fm:pushback", { active: false });
   };
@@ -1433,7 +1438,8 @@
       const cvx = vw.x + (omegaW.y * off.z - omegaW.z * off.y);
       const cvy = vw.y + (omegaW.z * off.x - omegaW.x * off.z);
       const cvz = vw.z + (omegaW.x * off.y - omegaW.y * off.x);
-      const N = U.clamp(k * c + d * Math.max(0, -cvy), 0, 1.6 * W);
+      // the damper works both ways (an oleo also damps its rebound); N never pulls
+      const N = U.clamp(k * c - d * cvy, 0, 1.6 * W);
       totalN += N;
       // 4. wheel axes (the steerable leg turned by the steering angle)
       let ax = fX;

@@ -1,0 +1,623 @@
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadFS } = require("./helpers/load-fs");
+
+const FS = loadFS();
+const TYPES = Object.keys(FS.AIRCRAFT_DB);
+const DT = 1 / 120;
+const DEG = Math.PI / 180;
+const KT = FS.CONST.KT;
+
+// Structural equality across the loader's vm context (its objects have other prototypes).
+function same(actual, expected, msg) {
+  assert.deepEqual(JSON.parse(JSON.stringify(actual)), expected, msg);
+}
+
+function atZSPD() {
+  const apt = FS.Airports.byIcao("ZSPD");
+  FS.Geo.setReference(apt.lat, apt.lon);
+  return apt;
+}
+
+function steps(fm, seconds) {
+  const n = Math.round(seconds / DT);
+  for (let i = 0; i < n; i++) fm.update(DT);
+}
+
+// Records the bus events emitted while fn runs.
+function recordEvents(fn) {
+  const seen = [];
+  const off = FS.Bus.on("*", (ev, payload) => {
+    if (ev !== "fm:updated") seen.push({ ev, payload });
+  });
+  try {
+    fn();
+  } finally {
+    off();
+  }
+  return seen;
+}
+
+test("construction: unknown types are refused by their own key only", () => {
+  for (const key of ["Concorde", "__proto__", "constructor", "toString", ""]) {
+    assert.throws(() => new FS.FlightModel(key), { message: "未知机型: " + key });
+  }
+  const fm = new FS.FlightModel("A320neo");
+  const m = FS.AIRCRAFT_DB["A320neo"].mass;
+  assert.equal(fm.payloadKg, Math.round(0.72 * m.maxPayload));
+  assert.equal(fm.fuelKg, Math.round(0.45 * m.maxFuel));
+  assert.equal(fm.gw, m.oew + fm.payloadKg + fm.fuelKg);
+  assert.equal(fm.seed, 20260101);
+  assert.equal(fm.engines.length, 2);
+  assert.equal(fm.parkingBrake, true);
+  same(fm.brakeTemp, [20, 20, 20, 20]);
+  assert.equal(fm.ap.fd1, true);
+  assert.equal(fm.ap.yawDamper, true);
+  assert.equal(fm.ap.mode, "OFF");
+  assert.equal(fm.apCmd.active, false);
+});
+
+test("derived aerodynamics and gear geometry agree with the configuration table for every type", () => {
+  // key: AR, CLalpha, oswald, CD0, machCrit, LDmax, refHeight, nose strut, main strut
+  const table = {
+    "A350-900": [9.49, 4.237, 0.766, 0.0145, 0.825, 19.9, 6.576, 2.906, 2.196],
+    "A350-1000": [9.11, 4.207, 0.766, 0.015, 0.825, 19.1, 6.606, 2.936, 2.196],
+    "A320neo": [10.45, 4.682, 0.776, 0.018, 0.755, 18.8, 4.208, 1.758, 1.393],
+    "A320ceo": [10.45, 4.682, 0.776, 0.018, 0.755, 18.8, 4.208, 1.758, 1.393],
+    "A321neo": [10.01, 4.647, 0.776, 0.0197, 0.755, 17.6, 4.208, 1.758, 1.393],
+    "A330-300": [10.06, 4.388, 0.769, 0.0155, 0.795, 19.8, 6.259, 2.779, 2.089],
+    "B737-800": [10.28, 4.668, 0.776, 0.0177, 0.755, 18.8, 4.024, 1.694, 1.359],
+    "B737-MAX8": [10.16, 4.659, 0.776, 0.0175, 0.755, 18.8, 4.024, 1.694, 1.359],
+    "B777-300ER": [9.61, 4.264, 0.767, 0.016, 0.775, 19.0, 6.954, 3.004, 2.204],
+    "B787-9": [9.59, 4.228, 0.766, 0.0155, 0.835, 19.3, 6.603, 3.003, 2.283],
+    "C919": [9.94, 4.64, 0.776, 0.0177, 0.755, 18.5, 4.166, 1.716, 1.356],
+    "E190": [8.92, 4.498, 0.774, 0.0197, 0.74, 16.6, 3.461, 1.321, 1.081],
+  };
+  same(Object.keys(table).sort(), TYPES.slice().sort());
+  const near = (a, b, tol, what) => assert.ok(Math.abs(a - b) <= tol, `${what}: ${a} vs ${b}`);
+  for (const key of TYPES) {
+    const [AR, CLa, e, CD0, mc, LD, H, nose, main] = table[key];
+    const fm = new FS.FlightModel(key);
+    assert.equal(fm.aero, FS.Aero.get(key));
+    near(fm.aero.AR, AR, 0.006, key + " AR");
+    near(fm.aero.CLalpha, CLa, 0.0006, key + " CLalpha");
+    near(fm.aero.oswaldClean, e, 0.0006, key + " e");
+    near(fm.aero.CD0Clean, CD0, 0.00006, key + " CD0");
+    near(fm.aero.machCrit, mc, 1e-9, key + " machCrit");
+    near(fm.aero.LDmax, LD, 0.06, key + " L/D");
+    const legs = Object.fromEntries(fm.gear.map((l) => [l.name, l]));
+    near(legs.nose.strutLen, nose, 0.0006, key + " nose strut");
+    near(legs.mainL.strutLen, main, 0.0006, key + " main strut");
+    assert.equal(legs.mainR.strutLen, legs.mainL.strutLen);
+    assert.equal(legs.mainL.y, -legs.mainR.y);
+    // every leg touches at the same clearance: the reference height of the fuselage axis
+    for (const l of fm.gear) near(l.z + l.strutLen + l.wheelR, H, 0.0006, key + " " + l.name + " clearance");
+    near(fm.getGroundClearance(), H, 0.0006, key + " clearance");
+    near(fm.getReferenceHeight(), H - 0.35 * legs.mainL.travel, 0.0006, key + " reference height");
+    assert.equal(legs.nose.travel, Math.max(0.28, 0.16 * legs.nose.strutLen));
+    assert.equal(legs.mainL.travel, Math.max(0.34, 0.16 * legs.mainL.strutLen));
+  }
+});
+
+test("commands clamp their inputs", () => {
+  const fm = new FS.FlightModel("B737-800");
+  fm.setPilotInput(3, -7, NaN);
+  same(fm.pilot, { pitch: 1, roll: -1, yaw: 0 });
+  fm.setThrottle("all", 1.4);
+  same(fm.throttle, [1, 1]);
+  fm.setThrottle(0, -2);
+  fm.setThrottle(5, 0.5);
+  fm.setThrottle("__proto__", 0.5);
+  same(fm.throttle, [0, 1]);
+  fm.nudgeThrottle(0.3);
+  same(fm.throttle, [0.3, 1]);
+  const names = FS.Aero.flapDetents("B737-800");
+  const cases = [
+    [2.4, 2], [2.6, 3], [-3, 0], [99, names.length - 1], ["4", 4],
+  ];
+  for (const [arg, idx] of cases) {
+    assert.equal(fm.setFlapDetent(arg), names[idx], "detent " + arg);
+    assert.equal(fm.flapDetentIndex, idx);
+    assert.equal(fm.flapCmd, FS.AIRCRAFT_DB["B737-800"].flaps[idx].pos);
+  }
+  // stepFlap from no detent starts at the detent nearest the flap position
+  const fresh = new FS.FlightModel("B737-800");
+  fresh.flapPos = 0.3;
+  assert.equal(fresh.stepFlap(1), names[4]);
+  assert.equal(fresh.stepFlap(-1), names[3]);
+  fm.setSpoilers(2);
+  fm.setBrakes(-1);
+  assert.equal(fm.spoilerCmd, 1);
+  assert.equal(fm.brakeCmd, 0);
+  const m = FS.AIRCRAFT_DB["B737-800"].mass;
+  fm.setFuel(1e9);
+  fm.setPayload(-5);
+  assert.equal(fm.fuelKg, m.maxFuel);
+  assert.equal(fm.payloadKg, 0);
+  assert.equal(fm.gw, m.oew + m.maxFuel);
+  assert.equal(fm.zfw, m.oew);
+});
+
+test("physics step: nothing for dt <= 0, dt above 0.05 s is taken as 0.05 s", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A320neo");
+  fm.placeInAir(31.2, 121.8, 10000, 90, 250);
+  const t0 = fm.time;
+  fm.update(0);
+  fm.update(-1);
+  fm.update(NaN);
+  assert.equal(fm.time, t0);
+  fm.update(0.2);
+  assert.ok(Math.abs(fm.time - 0.05) < 1e-12, String(fm.time));
+});
+
+test("ground effect: smallest at the ground, joins 1 at 1.2 spans without a jump", () => {
+  const span = 35.8;
+  const ge = FS.FlightModel.groundEffect;
+  const x = (agl) => {
+    const v = 16 * (Math.max(0, agl) / span);
+    return (v * v) / (1 + v * v);
+  };
+  const cases = [
+    [0, 0], [-0.5, 0], [4, x(4)], [span * 0.25, x(span * 0.25)], [1.2 * span - 1e-6, x(1.2 * span)],
+    [1.2 * span, 1], [500, 1], [-2, 1],
+  ];
+  for (const [agl, want] of cases) assert.ok(Math.abs(ge(agl, span) - want) < 1e-6, `agl ${agl}: ${ge(agl, span)}`);
+  assert.ok(1 - ge(1.2 * span - 1e-6, span) < 0.003, "close to 1 just below the cut-off");
+  let prev = -1;
+  for (let h = 0; h < 1.2 * span; h += 0.5) {
+    const v = ge(h, span);
+    assert.ok(v >= prev, "grows with height");
+    prev = v;
+  }
+  // in the flight model: induced drag reduced and lift raised near the ground
+  atZSPD();
+  const lo = new FS.FlightModel("A320neo");
+  const hi = new FS.FlightModel("A320neo");
+  lo.placeInAir(31.15, 121.8, 20, 160, 150);
+  hi.placeInAir(31.15, 121.8, 3000, 160, 150);
+  lo.update(DT);
+  hi.update(DT);
+  assert.ok(lo.groundEffectFactor < 0.9 && hi.groundEffectFactor === 1);
+});
+
+test("lift curve: linear to the knee, CL+ at the stall, post-stall loss, negative side mirrored", () => {
+  const aero = FS.Aero.get("A320neo");
+  const lc = (a, s) => FS.FlightModel.liftCurve(aero, a, s);
+  const s = 18 * DEG;
+  const clPlus = aero.CL0 + aero.CLalpha * s;
+  const clMinus = aero.CL0 - 0.82 * aero.CLalpha * s;
+  const cases = [
+    [0, aero.CL0], [0.5 * s, aero.CL0 + aero.CLalpha * 0.5 * s], [0.76 * s, aero.CL0 + aero.CLalpha * 0.76 * s],
+    [s, clPlus], [s + 0.21, clPlus * 0.58], [s + 1, clPlus * 0.58],
+    [-0.82 * s, clMinus], [-0.82 * s - 0.21, clMinus * 0.58],
+  ];
+  for (const [a, want] of cases) assert.ok(Math.abs(lc(a, s) - want) < 1e-9, `alpha ${a}: ${lc(a, s)} vs ${want}`);
+  assert.ok(lc(s * 0.9, s) < clPlus && lc(s * 0.9, s) > lc(0.76 * s, s));
+});
+
+test("runway placement: reference height, 0.35 of the main travel compressed, 45 % of the weight per main leg", () => {
+  atZSPD();
+  for (const key of TYPES) {
+    const fm = new FS.FlightModel(key, { groundHeightFn: () => 3.3528 });
+    const geo = fm.placeOnRunway("ZSPD", "16L");
+    assert.ok(Math.abs(fm.pos.y - (3.3528 + fm.getReferenceHeight())) < 1e-9);
+    assert.equal(fm.heading, geo.hdgTrue);
+    assert.equal(fm.onGround, true);
+    assert.equal(fm.parkingBrake, true);
+    assert.equal(fm.time, 0);
+    assert.equal(fm.runwayIdent, "16L");
+    fm.update(DT);
+    const main = fm.gear.find((l) => l.name === "mainL");
+    const c = fm.gearCompM.mainL;
+    assert.ok(Math.abs(c / main.travel - 0.35) < 0.002, `${key}: ${c / main.travel}`);
+    const k = (fm.gw * FS.CONST.G0 * 0.45) / (0.35 * main.travel);
+    assert.ok(Math.abs((k * c) / (fm.gw * FS.CONST.G0) - 0.45) < 0.003, key);
+  }
+  const fm = new FS.FlightModel("A320neo");
+  assert.throws(() => fm.placeOnRunway("ZSPD", "99X"), { message: "找不到跑道 ZSPD/99X" });
+});
+
+test("approach set-up at 12 NM on a 3° glide slope starts about 3851 ft above the threshold", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A350-900");
+  const ils = fm.setupForApproach("ZSPD", "16L", 12);
+  const thr = FS.ilsThresholdElevFt(ils);
+  assert.ok(Math.abs(fm.altFt - thr - (12 * 6076.115 * Math.tan(3 * DEG) + 30)) < 1e-6);
+  assert.ok(Math.abs(fm.altFt - thr - 3851) < 1);
+  assert.equal(fm.gearPos, 1);
+  assert.equal(fm.flapData.name, "FULL");
+  assert.equal(fm.autoBrake, "LO");
+  assert.equal(fm.ap.apprArmed, true);
+  assert.ok(Math.abs(fm.iasKt - (fm.getVSpeeds().Vapp + 15)) < 0.5, String(fm.iasKt));
+  assert.ok(Math.abs(fm.heading - ils.course) < 1e-6);
+  assert.ok(fm.engines.every((e) => e.state === "running"));
+  assert.throws(() => fm.setupForApproach("ZSPD", "35R"), { message: "该跑道没有 ILS: ZSPD/35R" });
+});
+
+test("ILS threshold elevation: first finite of its three sources, else 0", () => {
+  const cases = [
+    [{ thresholdElevFt: 12, runway: { elevFt: 40 } }, 12],
+    [{ thresholdElevFt: NaN, runway: { elevFt: 40 }, threshold: { elevFt: 7 } }, 40],
+    [{ runway: {}, threshold: { elevFt: 7 } }, 7],
+    [{ thresholdElevFt: "12" }, 0],
+    [null, 0],
+  ];
+  for (const [ils, want] of cases) assert.equal(FS.ilsThresholdElevFt(ils), want);
+});
+
+test("setState: invalid altitude warns and uses 0; a non-finite ground height counts as 0", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => NaN });
+  const logs = FS.Log.lines().length;
+  fm.setState({ lat: 31.2, lon: 121.8, altFt: "high", onGround: false, heading: 370 });
+  const warn = FS.Log.lines().slice(logs).join("\n");
+  assert.match(warn, /setState 收到无效高度 \(high\), 已按 0 处理/);
+  assert.equal(fm.heading, 10);
+  assert.equal(fm.groundHeightAt(1, 2), 0);
+  assert.equal(fm.gearPos, 0, "in the air the gear is up unless asked");
+});
+
+test("gear and flaps move at their rates, and not without their hydraulics", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A330-300");
+  fm.placeInAir(31.2, 121.8, 8000, 90, 220);
+  fm.setGear(true);
+  fm.setFlapDetent(2);
+  const events = recordEvents(() => steps(fm, 1));
+  assert.ok(Math.abs(fm.gearPos - 1 / 12) < 1e-6, String(fm.gearPos));
+  assert.ok(Math.abs(fm.flapPos - 1 / 25) < 1e-6, String(fm.flapPos));
+  assert.ok(fm.flapsMoving);
+  same(events.filter((e) => e.ev === "fm:gearInTransit").map((e) => e.payload), [{ direction: "down" }]);
+
+  const dry = new FS.FlightModel("A330-300");
+  dry.placeInAir(31.2, 121.8, 8000, 90, 220);
+  dry.sys = { out: { gearHyd: false, flapHyd: false }, update() {} };
+  dry.setGear(true);
+  dry.setFlapDetent(2);
+  steps(dry, 2);
+  assert.equal(dry.gearPos, 0);
+  assert.equal(dry.flapPos, 0);
+});
+
+test("nose-wheel steering authority: 72° (77° clamped) at rest, 41° at 30 kt, 5° from 60 kt", () => {
+  atZSPD();
+  const cases = [
+    [0, 72], [30, 41], [60, 5], [80, 5],
+  ];
+  for (const [kt, wantDeg] of cases) {
+    const fm = new FS.FlightModel("A320neo");
+    fm.placeOnRunway("ZSPD", "16L", { parkingBrake: false });
+    fm.update(DT);
+    fm.velBody.x = kt * KT;
+    fm.apCmd.active = true;
+    fm.apCmd.rudder = 1;
+    fm.surfaces.rudder = 1;
+    // hold the ground speed while the steering lag settles
+    for (let i = 0; i < 180; i++) {
+      fm.velBody.x = kt * KT;
+      fm.velBody.y = 0;
+      fm.rates.r = 0;
+      fm.update(DT);
+    }
+    assert.ok(Math.abs(fm.steerAngle / DEG - wantDeg) < 0.3, `${kt} kt: ${fm.steerAngle / DEG}`);
+  }
+});
+
+test("windmilling engines add drag and yaw the nose towards the dead engine", () => {
+  atZSPD();
+  const make = (offIdx) => {
+    const fm = new FS.FlightModel("A320neo");
+    fm.setupForCruise(31.2, 121.8, 20000, 90);
+    for (const i of offIdx) fm.engines[i].setOff();
+    fm._airData();
+    fm._F.x = fm._F.y = fm._F.z = 0;
+    fm._M.x = fm._M.y = fm._M.z = 0;
+    fm._aerodynamics(DT);
+    return { fx: fm._F.x, n: fm._M.z, W: fm.qbar * fm.ac.dims.engineNacelleDia * 2.2 * 0.42 };
+  };
+  const base = make([]);
+  const leftDead = make([0]);
+  const rightDead = make([1]);
+  const both = make([0, 1]);
+  assert.ok(Math.abs(base.fx - leftDead.fx - 0.55 * base.W) < 1e-6 * base.W);
+  assert.ok(Math.abs(base.fx - both.fx - 1.1 * base.W) < 1e-6 * base.W);
+  assert.ok(leftDead.n < base.n, "dead left engine: nose left (negative yaw moment)");
+  assert.ok(rightDead.n > base.n, "dead right engine: nose right");
+  assert.ok(Math.abs(both.n - base.n) < 1e-6 * Math.abs(leftDead.n - base.n), "symmetric when both windmill");
+
+  // in flight with the left engine dead and the right at climb power the aircraft yaws left
+  const fm = new FS.FlightModel("B737-800");
+  fm.setupForCruise(31.2, 121.8, 20000, 90);
+  fm.engines[0].setOff();
+  fm.ap.yawDamper = false;
+  let minHdg = 90;
+  for (let i = 0; i < 360; i++) {
+    fm.update(DT);
+    minHdg = Math.min(minHdg, fm.heading);
+  }
+  assert.ok(minHdg < 89, `heading ${minHdg}`);
+});
+
+test("state snapshot: every field, live records, a new record per call", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("B787-9");
+  fm.placeOnRunway("ZSPD", "16L");
+  fm.update(DT);
+  const st = fm.getState();
+  const fields = `typeKey time lat lon pos velWorld velBody quaternion pitch roll heading pitchDeg rollDeg track drift alpha
+    alphaDeg beta betaDeg mach iasKt tasKt gsKt altFt altM aglFt raFt agl vsFpm flightPathAngle gLoad CL CD liftN dragN qbar
+    engines throttle totalThrust fuelFlowTotal fuelKg fuelCapacity fuelUsed gw zfw cgPercent payloadKg gearPos flapPos slatPos
+    flapCmd spoilerPos speedbrake flapName flapDetent surfaces onGround wow apuAvail sys gearCompression brakeTemp steering
+    wheelSpin onGroundAny stallWarning stickShaker overspeed machOverspeed configWarning masterWarning masterCaution
+    stallMarginDeg wind ambientT apuRunning batteryOn apuGenOnline electricalPower ap controlLaw groundSpoilers parkingBrake
+    pushback pushbackDone standName autoBrake antiSkid airportIcao runwayIdent flightTime distanceNm stallAngleDeg
+    groundEffect wingFlex brakes`.split(/\s+/).filter(Boolean);
+  for (const f of fields) assert.ok(Object.prototype.hasOwnProperty.call(st, f), "missing " + f);
+  for (const f of "n1 n2 egt thrust fuelFlow state reverser vibration oilTemp oilPressure fire side".split(" ")) {
+    assert.ok(Object.prototype.hasOwnProperty.call(st.engines[0], f), "engine field " + f);
+  }
+  same(Object.keys(st.wind).sort(), ["dir", "gust", "speed", "turbulence"]);
+  assert.equal(st.pos, fm.pos);
+  assert.equal(st.surfaces, fm.surfaces);
+  assert.equal(st.ap, fm.ap);
+  assert.equal(st.quaternion, fm.q);
+  assert.notEqual(st.throttle, fm.throttle);
+  assert.notEqual(st.brakeTemp, fm.brakeTemp);
+  assert.notEqual(fm.getState(), st);
+  assert.equal(st.raFt, 0);
+  assert.equal("touchdownVS" in st, false, "no touchdown yet");
+  assert.ok(st.wingFlex >= 0 && st.wingFlex <= 1);
+});
+
+test("V-speeds from the stall speed of the flap configuration", () => {
+  const fm = new FS.FlightModel("A320neo", { fuelKg: 10000, payloadKg: 15000 });
+  const ac = FS.AIRCRAFT_DB["A320neo"];
+  const fd = FS.Aero.flapAt(ac, 1);
+  const a = fm.aero;
+  const clmax = a.CL0 + a.CLalpha * fd.alphaStall * DEG + fd.cl;
+  const vs = Math.sqrt((2 * fm.gw * FS.CONST.G0) / (1.225 * ac.dims.wingArea * clmax)) / KT;
+  fm.setWind(0, 20, 0, 0);
+  const v = fm.getVSpeeds({ flapPos: 1 });
+  assert.ok(Math.abs(v.Vs - vs) < 1e-9);
+  assert.ok(Math.abs(v.Vr - 1.1 * vs) < 1e-9);
+  assert.ok(Math.abs(v.V2 - Math.max(1.1 * vs + 8, 1.15 * vs)) < 1e-9);
+  assert.ok(Math.abs(v.Vapp - (vs * 1.23 + 5 + 2.5)) < 1e-9);
+  assert.equal(v.flapName, "FULL");
+  assert.equal(v.Vfe, 177);
+  assert.ok(fm.estimateCruiseFuelFlow(35000, 0.78, 65000) > 1000);
+});
+
+test("touchdown and hard-landing events: one touchdown per contact, hard landing from 600 fpm at the main gear", () => {
+  atZSPD();
+  const cases = [
+    { name: "gentle 300 fpm", fpm: 300, gear: true, hard: 0 },
+    { name: "firm 550 fpm", fpm: 550, gear: true, hard: 0 },
+    { name: "hard 700 fpm", fpm: 700, gear: true, hard: 1 },
+    { name: "very hard 1500 fpm: one hard landing, a bounce may follow", fpm: 1500, gear: true, hard: 1, bounce: true },
+    { name: "gear up 300 fpm", fpm: 300, gear: false, hard: 0 },
+  ];
+  for (const c of cases) {
+    const fm = new FS.FlightModel("A320neo");
+    fm.placeInAir(31.15, 121.8, 0, 162, 135, { flapPos: 1 });
+    if (c.gear) fm.setGear(true), (fm.gearPos = 1);
+    // wheels 5 cm above the runway, descending at the case's rate
+    fm.pos.y = (c.gear ? fm.getGroundClearance() : 1.2) + 0.05;
+    const vs = c.fpm / 196.8503937;
+    const vw = FS.Quat.rotate(fm.q, fm.velBody);
+    vw.y = -vs;
+    const vb = FS.Quat.invRotate(fm.q, vw);
+    Object.assign(fm.velBody, vb);
+    fm.velWorld.y = -vs;
+    fm.vsFpm = -c.fpm;
+    // idle and spoilers out: the aircraft settles instead of floating off again
+    fm.spoilerCmd = fm.spoilerPos = 1;
+    const events = recordEvents(() => {
+      for (let i = 0; i < 240; i++) {
+        fm.update(DT);
+      }
+    });
+    const td = events.filter((e) => e.ev === "fm:touchdown");
+    const hard = events.filter((e) => e.ev === "fm:hardLanding");
+    if (c.bounce) assert.ok(td.length >= 1, c.name);
+    else assert.equal(td.length, 1, c.name + ": touchdowns " + td.length);
+    assert.ok(Math.abs(td[0].payload.vsFpm + c.fpm) < 60, `${c.name}: touchdown vs ${td[0].payload.vsFpm}`);
+    assert.equal(td[0].payload.lateralFpm, 0);
+    assert.equal(hard.length, c.hard, c.name + ": hard landings");
+    if (c.hard) assert.ok(Math.abs(hard[0].payload.vs - c.fpm) < 60, `${c.name}: ${hard[0].payload.vs}`);
+    assert.equal(fm.touchdownVS, td[td.length - 1].payload.vsFpm);
+    assert.equal(fm.getState().touchdownVS, fm.touchdownVS);
+  }
+});
+
+test("engines through the flight model: start in startTime, maxThrust, burn at the flow, tanks dry", () => {
+  atZSPD();
+  for (const key of TYPES) {
+    const fm = new FS.FlightModel(key);
+    fm.placeOnRunway("ZSPD", "16L");
+    assert.equal(fm.totalThrust, 0);
+    fm.update(DT);
+    assert.equal(fm.totalThrust, 0, key + ": engines that are off give no thrust");
+    const t0 = fm.time;
+    assert.equal(fm.startEngine("all"), true);
+    assert.ok(fm.engines.every((e) => e.state === "starting"));
+    let t = null;
+    for (let i = 0; i < 120 * 60 && t == null; i++) {
+      fm.update(DT);
+      if (fm.engines.every((e) => e.state === "running")) t = fm.time - t0;
+    }
+    const st = FS.AIRCRAFT_DB[key].engines.startTime;
+    assert.ok(t != null && Math.abs(t - st) < 2 * DT, `${key}: ${t} vs ${st}`);
+  }
+  // fuel decreases at the computed flow
+  const fm = new FS.FlightModel("A320neo", { fuelKg: 5000 });
+  fm.placeOnRunway("ZSPD", "16L");
+  fm.engines.forEach((e) => e.setRunning(70));
+  fm.setThrottle("all", 0.5);
+  let expected = 0;
+  for (let i = 0; i < 1200; i++) {
+    fm.update(DT);
+    expected += (fm.fuelFlowTotal / 3600) * DT;
+  }
+  assert.ok(fm.fuelFlowTotal > 0);
+  assert.ok(Math.abs(fm.fuelUsed - expected) < 1e-9, `${fm.fuelUsed} vs ${expected}`);
+  assert.ok(Math.abs(5000 - fm.fuelKg - expected) < 1e-9);
+});
+
+test("tanks running dry shut every engine down, every time, and a restart fails", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("E190", { fuelKg: 3 });
+  fm.placeOnRunway("ZSPD", "16L");
+  fm.engines.forEach((e) => e.setRunning(90));
+  fm.setThrottle("all", 1);
+  let events = recordEvents(() => steps(fm, 10));
+  assert.equal(fm.fuelKg, 0);
+  assert.ok(fm.engines.every((e) => e.state === "shutting" || e.state === "off"));
+  assert.equal(events.filter((e) => e.ev === "fm:fuelStarved").length, 1);
+  steps(fm, 60);
+  assert.ok(fm.engines.every((e) => e.state === "off"));
+  assert.equal(fm.totalThrust, 0);
+  // a restart without fuel fails, through the command and directly on the engine
+  assert.equal(fm.startEngine("all"), false);
+  assert.match(fm.log[fm.log.length - 1].msg, /无燃油/);
+  fm.engines[0].commandStart(true);
+  steps(fm, 80);
+  assert.equal(fm.engines[0].state, "off");
+  // refuelled, restarted, and dry again: the engines stop again
+  fm.setFuel(20);
+  fm.setThrottle("all", 0);
+  assert.equal(fm.startEngine("all"), true);
+  steps(fm, 30);
+  assert.ok(fm.engines.every((e) => e.state === "running"));
+  fm.setThrottle("all", 1);
+  events = recordEvents(() => steps(fm, 60));
+  assert.equal(fm.fuelKg, 0);
+  assert.ok(fm.engines.every((e) => e.state !== "running"));
+  assert.equal(events.filter((e) => e.ev === "fm:fuelStarved").length, 1);
+});
+
+test("electrical power, APU and battery without the systems module", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A320neo");
+  fm.placeOnRunway("ZSPD", "16L");
+  let events = recordEvents(() => assert.equal(fm.toggleBattery(), false));
+  same(events.filter((e) => e.ev === "fm:battery").map((e) => e.payload), [{ on: false }]);
+  assert.equal(fm.hasElectricalPower(), false);
+  events = recordEvents(() => {
+    assert.equal(fm.startEngine(0), false);
+    assert.equal(fm.startAPU(), false);
+  });
+  assert.ok(events.some((e) => e.ev === "fm:engNoPower"));
+  assert.ok(events.some((e) => e.ev === "fm:apuNoPower"));
+  fm.toggleBattery();
+  events = recordEvents(() => {
+    assert.equal(fm.startAPU(), true);
+    steps(fm, 3);
+  });
+  assert.equal(events.filter((e) => e.ev === "fm:apuStart").length, 1);
+  assert.equal(events.filter((e) => e.ev === "fm:apuReady").length, 1);
+  assert.equal(fm.apuGenOnline, true);
+  fm.toggleBattery();
+  assert.equal(fm.apuGenOnline, false);
+  fm.stopAPU();
+  assert.equal(fm.apuRunning, false);
+});
+
+test("pushback: only on the ground, 1.5 m/s backwards, stops after 55 m", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A320neo");
+  fm.placeInAir(31.2, 121.8, 5000, 90, 200);
+  assert.equal(fm.startPushback(), false);
+  fm.placeOnRunway("ZSPD", "16L");
+  fm.update(DT);
+  const p0 = { x: fm.pos.x, z: fm.pos.z };
+  const events = recordEvents(() => {
+    assert.equal(fm.startPushback(), true);
+    assert.equal(fm.startPushback(), false);
+    steps(fm, 40);
+  });
+  assert.equal(fm.parkingBrake, false);
+  assert.equal(fm.pushbackActive, false);
+  assert.equal(fm.pushbackDone, true);
+  same(events.filter((e) => e.ev === "fm:pushback").map((e) => e.payload), [{ active: true }, { active: false }]);
+  const h = fm.heading * DEG;
+  const back = -((fm.pos.x - p0.x) * Math.sin(h) - (fm.pos.z - p0.z) * Math.cos(h));
+  assert.ok(back > 54 && back < 57, String(back));
+});
+
+test("brakes heat with braking energy; a parked aircraft stays cool", () => {
+  atZSPD();
+  const parked = new FS.FlightModel("A320neo");
+  parked.placeOnRunway("ZSPD", "16L");
+  steps(parked, 20);
+  assert.ok(parked.brakeTemp.every((t) => t <= 20.01), parked.brakeTemp.join());
+  const fm = new FS.FlightModel("A320neo");
+  fm.placeOnRunway("ZSPD", "16L", { parkingBrake: false });
+  fm.update(DT);
+  fm.velBody.x = 60;
+  fm.setBrakes(1);
+  steps(fm, 30);
+  assert.ok(fm.gs < 1, String(fm.gs));
+  assert.ok(fm.brakeTemp.every((t) => t > 100 && t <= 780), fm.brakeTemp.join());
+  assert.equal(fm.antiSkidActive, true);
+});
+
+test("fly-by-wire: near the Mach limit a full pull asks only 1.375 g", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("A350-900");
+  fm.setupForCruise(31.2, 121.8, 35000, 90, 0.88);
+  fm.setPilotInput(1, 0, 0);
+  fm.update(DT);
+  assert.ok(fm.mach > 0.86, String(fm.mach));
+  assert.ok(Math.abs(fm._gDemand - 1.375) < 1e-9, String(fm._gDemand));
+  const slow = new FS.FlightModel("A350-900");
+  slow.setupForCruise(31.2, 121.8, 35000, 90, 0.7);
+  slow.setPilotInput(1, 0, 0);
+  slow.update(DT);
+  assert.equal(slow._gDemand, 2.5);
+});
+
+test("stall protection of the direct law: shaker on above its angle, off 0.5° below it", () => {
+  atZSPD();
+  const fm = new FS.FlightModel("B737-800");
+  fm.placeInAir(31.2, 121.8, 5000, 90, 200);
+  const sp = fm.ac.systems.stallProtection;
+  const aStall = fm.flapData.alphaStall;
+  const shaker = aStall - sp.shakerMarginDeg;
+  const changes = [];
+  const off = FS.Bus.on("warning:stickShaker", (on) => changes.push(on));
+  // move alpha slowly (0.05°/s, so the rate prediction adds under 0.05°) to each value, then hold it
+  let cur = shaker - 1;
+  const hold = (deg) => {
+    for (let i = 0; i < 120 * 200 && cur !== deg; i++) {
+      cur = cur < deg ? Math.min(deg, cur + 0.05 * DT) : Math.max(deg, cur - 0.05 * DT);
+      fm.alpha = cur * DEG;
+      fm._controlLaw(DT, fm.ac.systems.flyByWire);
+    }
+    for (let i = 0; i < 180; i++) {
+      fm.alpha = deg * DEG;
+      fm._controlLaw(DT, fm.ac.systems.flyByWire);
+    }
+    return fm.stickShaker;
+  };
+  const cases = [
+    [shaker - 1, false], [shaker + 0.15, true], [shaker - 0.3, true], [shaker - 0.4, true],
+    [shaker - 0.6, false], [shaker - 0.3, false], [shaker + 0.15, true],
+  ];
+  try {
+    for (const [deg, want] of cases) assert.equal(hold(deg), want, `alpha ${deg.toFixed(2)}°`);
+  } finally {
+    off();
+  }
+  same(changes, [true, false, true]);
+  // above the limit angle the pusher holds the elevator nose down
+  fm.setPilotInput(1, 0, 0);
+  hold(aStall - sp.limitMarginDeg + 0.5);
+  assert.ok(fm.surfaces.elevator > 0.08, String(fm.surfaces.elevator));
+  // ground mode clears the shaker
+  fm.wow = true;
+  fm.iasKt = 50;
+  hold(shaker + 2);
+  assert.equal(fm.stickShaker, false);
+});

@@ -345,3 +345,39 @@ test("layout scales the displays with the window", () => {
   ];
   for (const [w, h, s] of cases) assert.ok(Math.abs(FS.Sim.layoutScale(w, h) - s) < 1e-9, `${w}x${h}`);
 });
+
+test("head-up display: every second frame, cleared once when hidden or unpowered", () => {
+  const { sim } = newSim();
+  let clears = 0;
+  const renders = [];
+  sim.hudDisplay = {
+    canvas: { width: 100, height: 50 },
+    W: 100,
+    H: 50,
+    ctx: { clearRect: () => clears++ },
+    render: (rec) => renders.push(rec),
+  };
+  sim.ap.ap.targetAltFt = 5000;
+  let now = 0;
+  const frames = (n) => {
+    for (let k = 0; k < n; k++) sim.tick((now += 16));
+  };
+  frames(6);
+  assert.equal(renders.length, 0, "hidden until switched on");
+  assert.equal(clears, 1, "cleared once, not every frame");
+  sim._hudVisible = true;
+  frames(6);
+  assert.equal(renders.length, 3, "drawn every second frame");
+  assert.equal(renders[0].speedBug, 150, "speed bug is V2");
+  assert.equal(renders[0].altBug, 5000);
+  const getState = sim.fm.getState;
+  sim.fm.getState = () => Object.assign(getState.call(sim.fm), { sys: { ac: false, dc: false } });
+  frames(6);
+  assert.equal(renders.length, 3, "no drawing without electrical power");
+  assert.equal(clears, 2, "cleared once more after having drawn");
+  sim.fm.getState = () => Object.assign(getState.call(sim.fm), { sys: { ac: false, dc: true } });
+  sim.cameraRig.isCockpit = () => false;
+  frames(4);
+  assert.equal(renders.length, 3, "outside the cockpit nothing is drawn");
+  assert.equal(clears, 4, "and the canvas is cleared");
+});

@@ -627,8 +627,7 @@
   Sim.prototype._updateHeadUp = function (st, inCockpit) {
     const hd = this.hudDisplay;
     if (!hd || this.frame % 2 !== 0) return;
-    const powered = !(st && st.sys && st.sys.power === false) && !(st && st.elecPower === false);
-    if (this._hudVisible !== true || !powered || !st) {
+    if (this._hudVisible !== true || !Sim.hasElectricalPower(st)) {
       if (!this._hudCleared) {
         clearCanvas(hd);
         this._hudCleared = true;
@@ -651,6 +650,13 @@
     } catch (e) {
       /* a drawing error leaves the head-up display as it was */
     }
+  };
+
+  // Without the systems module the aircraft always has power; with it, a live AC or DC bus.
+  Sim.hasElectricalPower = function (st) {
+    if (!st) return false;
+    const sys = st.sys;
+    return !sys || !!(sys.ac || sys.dc);
   };
 
   function clearCanvas(d) {

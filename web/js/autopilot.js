@@ -10,6 +10,10 @@
   const FPM = 196.8503937;
   const RHO0 = 1.225;
   const QREF = 0.5 * RHO0 * Math.pow(170 * 0.514444, 2); // 4684.68 Pa
+  // Roll-out and short-final lateral gains: heading correction per metre off the centre line and
+  // per m/s of drift, its limit (deg), rudder per degree of heading error and per deg/s of yaw rate,
+  // localizer correction per metre inside 2 NM, track gain in the flare.
+  const RO = { kLat: 0.5, kLatRate: 2, maxCorr: 10, kHdg: 0.1, kR: 0.15, kLocM: 0.3, kTrkFlare: 3 };
   const EARTH_R = (FS.CONST && FS.CONST.EARTH_R) || 6371008.8;
 
   function has(o, k) {
@@ -75,11 +79,13 @@
       freqMHz: ils.freqMHz,
     };
   }
-  // Thrust lever for a normalised N1 (inverse of the engine's N1 law).
-  function leverForN1(n1, eng) {
+  // Thrust lever that gives an N1 (%): the inverse of the engine's lever-to-N1 schedule, which is
+  // linear from idle to maximum and lowered by up to 6 % in thin air.
+  function leverForN1(n1, eng, sigma) {
     const idle = num(eng && eng.n1Idle, 22);
     const max = num(eng && eng.n1Max, 100);
-    return Math.pow(U.clamp01((n1 - idle) / Math.max(1, max - idle)), 1 / 1.45);
+    const thin = 1 - 0.06 * (1 - U.clamp01(num(sigma, 1)));
+    return U.clamp01((n1 / thin - idle) / Math.max(1, max - idle));
   }
   function fmtVs(v) {
     const r = Math.round(v);
@@ -152,6 +158,7 @@
   Autopilot.gammaForVs = gammaForVs;
   Autopilot.flareSinkTarget = flareSinkTarget;
   Autopilot.ilsDeviations = ilsDeviations;
+  Autopilot.leverForN1 = leverForN1;
 
   const P = Autopilot.prototype;
 
@@ -458,7 +465,8 @@
     fm.fdBars = { rollDeg: bankTgt, pitchDeg: pitchTgt };
     this._verticalLaw(dt, pitchTgt);
     this._autothrust(dt);
-    cmd.rudder = this.landMode === "ROLLOUT" ? a.rolloutRudder : this._yawDamper();
+    if (this.landMode === "ROLLOUT") cmd.rudder = a.rolloutRudder;
+    else cmd.rudder = this._yawDamper();
     this._publish();
   };
 
@@ -533,8 +541,11 @@
       if (!ils) return 0;
       const dev = U.clamp(ils.locDdm, -1.6, 1.6);
       this.lastLocDev = dev;
-      const intercept = ils.course + U.clamp(22 * dev, -25, 25);
-      const bank = U.clamp(1.6 * U.wrap180(intercept - trk) - 0.3 * pDeg, -B, B);
+      // Close in, the angular beam is narrow in metres: add a correction on the offset itself.
+      const near = U.clamp01(1 - ils.distNm / 2);
+      const intercept = ils.course + U.clamp(22 * dev, -25, 25) - near * U.clamp(RO.kLocM * ils.lateralM, -3, 3);
+      const kTrk = this.landMode === "FLARE" ? RO.kTrkFlare : 1.6;
+      const bank = U.clamp(kTrk * U.wrap180(intercept - trk) - 0.3 * pDeg, -B, B);
       if (!this.locCaptured && Math.abs(dev) < 0.55 && Math.abs(U.wrap180(ils.course - hdg)) < 40 && ils.distNm < 22) {
         this._captureLoc();
       }
@@ -545,23 +556,22 @@
     return U.clamp(1.6 * U.wrap180((a.targetHdg == null ? hdg : a.targetHdg) - hdg), -B, B);
   };
 
-  // Roll-out steering: rudder and nose wheel towards the localizer course and centre line.
+  // Roll-out steering: rudder and nose wheel towards the localizer course and the centre line
+  // (the heading at touchdown only when no localizer is available).
   P._rolloutRudder = function (ils) {
     const fm = this.fm;
     const hdg = num(fm.heading, 0);
-    const r = num(fm.rates && fm.rates.r, 0) * RAD;
-    let course = this._rolloutHdg == null ? hdg : this._rolloutHdg;
-    let corr = 0;
+    const rDeg = num(fm.rates && fm.rates.r, 0) * RAD;
+    let hdgCmd = this._rolloutHdg == null ? hdg : this._rolloutHdg;
     if (ils) {
-      course = ils.course;
-      // Lateral offset (m, right of course positive) turned into a heading correction.
-      corr = -U.clamp(0.5 * ils.lateralM, -6, 6);
+      const trk = num(fm.track, hdg);
+      const gsMs = num(fm.gs, 0) * 0.514444;
+      // Offset right of course (m) and its rate (m/s) become a heading correction towards the line.
+      const latRate = gsMs > 1 ? gsMs * Math.sin(U.wrap180(trk - ils.course) * DEG) : 0;
+      hdgCmd = ils.course - U.clamp(RO.kLat * ils.lateralM + RO.kLatRate * latRate, -RO.maxCorr, RO.maxCorr);
     }
-    const err = U.wrap180(course + corr - hdg);
-    const gsKt = num(fm.gs, 0);
-    // Rudder and nose wheel lose/gain authority with speed; keep the loop gain roughly constant.
-    const k = 0.035 * U.clamp(1.6 - gsKt / 120, 0.5, 1.4);
-    return U.clamp(k * err - 0.08 * r, -1, 1);
+    const err = U.wrap180(hdgCmd - hdg);
+    return U.clamp(RO.kHdg * err - RO.kR * rDeg, -1, 1);
   };
 
   P._lateralLaw = function (dt, bankTgt) {
@@ -881,7 +891,7 @@
     } else if (tm === "MACH") {
       const t = Math.min(a.targetMach != null ? a.targetMach : num(fm.mach, 0.78), perf.mmo - 0.01);
       target = this._leverForError(600 * (t - num(fm.mach, 0)), this.machPID, dt);
-    } else if (tm === "THR CLB") target = 0.92 * leverForN1(92, eng);
+    } else if (tm === "THR CLB") target = leverForN1(92, eng, fm.sigma);
     else if (tm === "THR IDLE" || tm === "RETARD") target = 0;
     else if (tm === "TOGA") target = 1;
     else target = this.throttleCmd;

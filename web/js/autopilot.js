@@ -19,8 +19,9 @@
   function has(o, k) {
     return o != null && Object.prototype.hasOwnProperty.call(o, k);
   }
+  const isFin = Number.isFinite;
   function num(v, d) {
-    return typeof v === "number" && isFinite(v) ? v : d;
+    return isFin(v) ? v : d;
   }
   function emit(ev, payload) {
     if (FS.Bus) FS.Bus.emit(ev, payload);
@@ -307,31 +308,31 @@
 
   P.setTargetAlt = function (ft) {
     const a = this.ap;
-    if (typeof ft !== "number" || !isFinite(ft)) return a.targetAltFt;
+    if (typeof ft !== "number" || !isFin(ft)) return a.targetAltFt;
     a.targetAltFt = U.clamp(Math.round(ft), -2000, 60000);
     this.altCaptureArmed = false;
     emit("ap:targetAlt", { ft: a.targetAltFt });
     return a.targetAltFt;
   };
   P.setTargetHdg = function (deg) {
-    if (typeof deg !== "number" || !isFinite(deg)) return this.ap.targetHdg;
+    if (typeof deg !== "number" || !isFin(deg)) return this.ap.targetHdg;
     this.ap.targetHdg = U.wrap360(deg);
     return this.ap.targetHdg;
   };
   P.setTargetVs = function (fpm) {
-    if (typeof fpm !== "number" || !isFinite(fpm)) return this.ap.targetVsFpm;
+    if (typeof fpm !== "number" || !isFin(fpm)) return this.ap.targetVsFpm;
     this.ap.targetVsFpm = U.clamp(fpm, -6000, 6000);
     return this.ap.targetVsFpm;
   };
   P.setTargetSpeed = function (kt) {
-    if (typeof kt !== "number" || !isFinite(kt)) return this.ap.targetIas;
+    if (typeof kt !== "number" || !isFin(kt)) return this.ap.targetIas;
     this.ap.targetIas = U.clamp(kt, 90, 400);
     this.spdPID.reset();
     this.ap.targetMach = null;
     return this.ap.targetIas;
   };
   P.setTargetMach = function (m) {
-    if (typeof m !== "number" || !isFinite(m)) return this.ap.targetMach;
+    if (typeof m !== "number" || !isFin(m)) return this.ap.targetMach;
     this.ap.targetMach = U.clamp(m, 0.4, 0.92);
     this.machPID.reset();
     this.ap.targetIas = null;
@@ -426,7 +427,7 @@
     // 4. Pilot override.
     if (a.engaged) {
       let m = fm.pilotOverrideMag;
-      if (typeof m !== "number" || !isFinite(m)) m = fm.pilotOverride ? 1 : 0;
+      if (typeof m !== "number" || !isFin(m)) m = fm.pilotOverride ? 1 : 0;
       if (m > 0.9) this._overrideTimer += 2 * dt;
       else if (m > 0.5) this._overrideTimer += dt;
       else this._overrideTimer = Math.max(0, this._overrideTimer - 2 * dt);
@@ -517,7 +518,7 @@
     if (mode === "HDG" || mode === "TRK") {
       this.locCaptured = false;
       const tgt = a.targetHdg == null ? hdg : a.targetHdg;
-      const ref = mode === "TRK" && isFinite(fm.track) ? trk : hdg;
+      const ref = mode === "TRK" && isFin(fm.track) ? trk : hdg;
       const err = U.wrap180(tgt - ref);
       return U.clamp(U.clamp(1.6 * err, -B, B) - 0.85 * pDeg, -B, B);
     }
@@ -1003,7 +1004,7 @@
     return FS.Geo.greatCircleNm(a.lat, a.lon, b.lat, b.lon);
   }
   function optNum(v, zeroIsNull) {
-    if (typeof v !== "number" || !isFinite(v)) return null;
+    if (typeof v !== "number" || !isFin(v)) return null;
     if (zeroIsNull && v === 0) return null;
     return v;
   }
@@ -1061,7 +1062,7 @@
     this._lastReached = false;
   };
   F._makeWaypoint = function (rec, zeroIsNull) {
-    if (!rec || typeof rec.lat !== "number" || typeof rec.lon !== "number" || !isFinite(rec.lat) || !isFinite(rec.lon)) return null;
+    if (!rec || typeof rec.lat !== "number" || typeof rec.lon !== "number" || !isFin(rec.lat) || !isFin(rec.lon)) return null;
     const w = worldOf(rec.lat, rec.lon);
     const type = rec.type === "airport" || rec.type === "runway" ? rec.type : "waypoint";
     return {
@@ -1197,12 +1198,20 @@
   F.getRouteDistanceRemaining = function (fm) {
     const wp = this.getActiveWaypoint();
     if (!wp) return 0;
-    let d = this.getDistanceToGo(fm);
+    return this.getDistanceToGo(fm) + this._routeAfter(wp);
+  };
+  // Length of the route from a waypoint (the active one) to the end, NM; cached until the route changes.
+  F._routeAfter = function (wp) {
+    const c = this._afterCache;
+    const r = this.route;
+    if (c && c.wp === wp && c.route === r && c.n === r.length && c.leg === this.activeLeg && c.last === r[r.length - 1]) return c.nm;
+    let d = 0;
     let prev = wp;
-    for (let i = this.activeLeg + 1; i < this.route.length; i++) {
-      d += legNm(prev, this.route[i]);
-      prev = this.route[i];
+    for (let i = this.activeLeg + 1; i < r.length; i++) {
+      d += legNm(prev, r[i]);
+      prev = r[i];
     }
+    this._afterCache = { wp, route: r, n: r.length, leg: this.activeLeg, last: r[r.length - 1], nm: d };
     return d;
   };
 
@@ -1229,7 +1238,7 @@
     let ff = 5500;
     if (fm && typeof fm.estimateCruiseFuelFlow === "function") {
       const v = fm.estimateCruiseFuelFlow(A, mach, fm.gw);
-      if (typeof v === "number" && isFinite(v) && v > 0) ff = v;
+      if (typeof v === "number" && isFin(v) && v > 0) ff = v;
     }
     this.computedFuelKg = ff * (cruiseMin / 60) + 1.6 * ff * ((climbMin + descMin) / 60);
     this._legStart = null;

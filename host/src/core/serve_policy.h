@@ -1,0 +1,32 @@
+// Request rules of the loopback server: which requests get which asset, and how.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "assets.h"
+
+namespace volantis {
+
+struct ServeDecision {
+  int status = 404;
+  const AssetEntry* entry = nullptr;  // set for status 200
+  bool brotli = false;                // send the stored stream with Content-Encoding: br
+  std::string_view content_type;
+};
+
+// Host header values a loopback server on `port` answers: 127.0.0.1:port, localhost:port.
+bool is_allowed_host(std::string_view host_header, int port);
+
+// True when the Accept-Encoding value accepts "br" (explicitly or by "*"), q above zero.
+bool accepts_brotli(std::string_view accept_encoding);
+
+// Decides a request from its method, decoded path (no query) and headers:
+// 405 for methods other than GET and HEAD, 421 for a foreign or missing Host,
+// 400 for paths that are not absolute or contain "..", NUL or a backslash,
+// 404 for keys that are not in the table, 200 otherwise.
+ServeDecision decide_request(const AssetTable& table, std::string_view method,
+                             std::string_view path, std::string_view host_header, int port,
+                             std::string_view accept_encoding);
+
+}  // namespace volantis

@@ -1,0 +1,77 @@
+#include "text.h"
+
+namespace volantis {
+namespace {
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool is_high(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// Shared walk; returns false at the first unpaired surrogate unless lossy.
+bool convert(std::span<const char16_t> units, std::string& out, bool lossy) {
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (is_high(u) && i + 1 < units.size() && is_low(units[i + 1])) {
+      const char32_t cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                          (static_cast<char32_t>(units[i + 1]) - 0xDC00);
+      append_utf8(out, cp);
+      ++i;
+    } else if (is_high(u) || is_low(u)) {
+      if (!lossy) return false;
+      append_utf8(out, 0xFFFD);
+    } else {
+      append_utf8(out, u);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> utf16_to_utf8(std::span<const char16_t> units) {
+  std::string out;
+  if (!convert(units, out, false)) return std::nullopt;
+  return out;
+}
+
+std::string utf16_to_utf8_lossy(std::span<const char16_t> units) {
+  std::string out;
+  convert(units, out, true);
+  return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
+}
+
+}  // namespace volantis

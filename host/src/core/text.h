@@ -1,0 +1,22 @@
+// UTF-16 to UTF-8 conversion, strict or with replacement characters.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace volantis {
+
+// Converts UTF-16 code units to UTF-8. Returns nothing when a surrogate is unpaired.
+std::optional<std::string> utf16_to_utf8(std::span<const char16_t> units);
+
+// Converts UTF-16 code units to UTF-8, writing U+FFFD for every unpaired surrogate.
+std::string utf16_to_utf8_lossy(std::span<const char16_t> units);
+
+// Lower-cases the ASCII letters A to Z only; every other byte is kept.
+std::string ascii_lower(std::string_view s);
+
+// True when a and b are equal ignoring ASCII letter case.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+}  // namespace volantis

@@ -66,6 +66,7 @@ function climbTo(mode) {
   assert.ok(alt.max - 37000 < 100, `${mode}: overshoot ${(alt.max - 37000).toFixed(0)} ft`);
   assert.ok(Math.abs(h.fm.altFt - 37000) < 30, `${mode}: holds ${h.fm.altFt.toFixed(0)} ft`);
   assert.equal(h.fm.ap.engaged, true);
+  assert.equal(h.eventsNamed("ap:altCapture").length, 1, `${mode}: one altitude-capture event`);
   h.dispose();
 }
 

@@ -427,3 +427,93 @@ test("bank limit: the FCU limit caps below 25°", () => {
   ap.update(1 / 60);
   assert.equal(Math.abs(fm.fdBars.rollDeg), 25);
 });
+
+test("VNAV profile: descent and climb angles by altitude error, with and without a route", () => {
+  const rows = [
+    // [target, altitude, route, γ]
+    [10000, 11000, false, -1.6],
+    [10000, 13000, false, -3.2],
+    [10000, 9000, false, 0.8],
+    [10000, 2000, false, 3],
+    [null, 30000, true, 3], // the FMS cruise altitude is the target
+    [31000, 30000, true, 0.8],
+  ];
+  for (const [tgt, alt, route, want] of rows) {
+    const fm = fakeFm({ altFt: alt, vsFpm: 0 });
+    const fms = new FS.FMS(fm);
+    if (route) fms.addWaypoint({ lat: 0, lon: 0 });
+    fm.ap.targetAltFt = tgt;
+    const ap = new AP(fm, { fms });
+    assert.ok(Math.abs(ap._vnav(alt, 0, 290) - want) < 1e-9, `${tgt} at ${alt}: ${ap._vnav(alt, 0, 290)}`);
+  }
+  // Without a route and without a target the trend is damped towards level.
+  const ap = new AP(fakeFm({ vsFpm: -1000 }));
+  assert.ok(ap._vnav(10000, -1000, 290) > 0);
+});
+
+test("high-speed protection raises the path and flags itself beyond VMO", () => {
+  const rows = [
+    // [IAS, V/S target, protection flag, γ at least]
+    [360, -3000, true, 0.5 + (3 - 0.5) * (10 / 15)],
+    [345, -3000, false, null],
+    [300, -3000, false, null],
+  ];
+  for (const [ias, vs, flag, floor] of rows) {
+    const fm = fakeFm({ iasKt: ias, tasKt: ias * 1.2 });
+    Object.assign(fm.ap, { pitchMode: "VS", targetVsFpm: vs });
+    const ap = new AP(fm);
+    ap.engage(1);
+    ap.update(1 / 60);
+    assert.equal(fm.ap.highSpeedProt, flag, `${ias} kt`);
+    if (floor != null) assert.ok(fm.ap.lastGamma >= floor - 1e-9, `γ ${fm.ap.lastGamma}`);
+    else if (ias === 300) assert.ok(fm.ap.lastGamma < -4, "no protection far from VMO");
+  }
+  // Within 10 kt of VMO a descent is shallowed in proportion to the margin: 5 kt left halves it.
+  const g = {};
+  for (const ias of [300, 345]) {
+    const fm = fakeFm({ iasKt: ias });
+    Object.assign(fm.ap, { pitchMode: "VS", targetVsFpm: -3000 });
+    const ap = new AP(fm);
+    ap.engage(1);
+    ap.update(1 / 60);
+    g[ias] = fm.ap.lastGamma;
+  }
+  assert.ok(Math.abs(g[345] - g[300] / 2) < 1e-9, `${g[345]} vs ${g[300]}`);
+});
+
+test("speed protection: a climb more than 6 kt slow is flattened, a descent more than 12 kt fast is raised", () => {
+  function gammaAfter(iasKt, vs) {
+    const fm = fakeFm({ iasKt });
+    Object.assign(fm.ap, { pitchMode: "VS", targetVsFpm: vs, targetIas: 250 });
+    const ap = new AP(fm);
+    ap.engage(1);
+    for (let i = 0; i < 600; i++) ap.update(1 / 60);
+    return fm.ap.lastGamma;
+  }
+  const ref = gammaAfter(250, 2000);
+  assert.ok(gammaAfter(214, 2000) < 0, "36 kt slow: the climb becomes a descent");
+  assert.ok(gammaAfter(240, 2000) < ref, "10 kt slow: flatter");
+  assert.ok(gammaAfter(280, -2000) > gammaAfter(250, -2000), "30 kt fast: shallower descent");
+});
+
+test("canAutoLand needs the capability, both captures and the gear down", () => {
+  const fm = fakeFm({ gearPos: 1 });
+  const ap = new AP(fm);
+  assert.equal(ap.canAutoLand(), false);
+  ap.locCaptured = ap.gsCaptured = true;
+  assert.equal(ap.canAutoLand(), true);
+  fm.gearPos = 0.9;
+  assert.equal(ap.canAutoLand(), false);
+  const noAuto = fakeFm({ gearPos: 1, ac: { systems: { hasAutoLand: false }, perf: {} } });
+  const ap2 = new AP(noAuto);
+  ap2.locCaptured = ap2.gsCaptured = true;
+  assert.equal(ap2.canAutoLand(), false);
+});
+
+test("thrust lever for an N1: inverse of the engine schedule, with the thin-air reduction", () => {
+  const eng = FS.AIRCRAFT_DB["A320neo"].engines;
+  assert.ok(Math.abs(AP.leverForN1(92, eng, 1) - (92 - 22) / 78) < 1e-12);
+  assert.ok(AP.leverForN1(92, eng, 0.3) > AP.leverForN1(92, eng, 1));
+  assert.equal(AP.leverForN1(10, eng, 1), 0);
+  assert.equal(AP.leverForN1(120, eng, 1), 1);
+});

@@ -705,7 +705,8 @@
       case "ALT HOLD": {
         if (a.targetAltFt == null) a.targetAltFt = Math.round(alt / 100) * 100;
         const e = a.targetAltFt - alt;
-        g = gammaForVs(captureSpeed(e, 2600) - 0.0 * vs, tas) + U.clamp(0.0012 * (captureSpeed(e, 2600) - vs), -1.5, 1.5);
+        const v = captureSpeed(e, 2600);
+        g = gammaForVs(v, tas) + U.clamp(0.0012 * (v - vs), -1.5, 1.5);
         break;
       }
       case "ALT SEL": {

@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
-# Serves the web front end on 127.0.0.1 and prints its address; open it in a browser.
-# Arguments go to the server (for example --port 8080). Ctrl+C stops it.
+# Starts the game: the desktop window (VolantisPro) when a display is available, otherwise
+# the loopback server volantis-serve, which prints the address to open in a browser.
+# Arguments go to the program started (for example --port 8080 for the server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec node tools/serve.js "$@"
+build=${BUILD:-build}/host
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/VolantisPro" ]; then
+  exec "$build/VolantisPro" "$@"
+fi
+if [ ! -x "$build/volantis-serve" ]; then
+  echo "run: $build/volantis-serve is missing; build it with 'make host'" >&2
+  exit 1
+fi
+echo "run: no display; serving the game on 127.0.0.1 (open the address below, Ctrl+C stops)" >&2
+exec "$build/volantis-serve" "$@"

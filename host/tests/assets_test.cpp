@@ -96,7 +96,7 @@ TEST(AssetTable, ContentTypes) {
       {"/assets/brand/icon.png", "image/png"},
       {"/assets/brand/icon.ico", "image/x-icon"},
       {"/assets/brand/logo.SVG", "image/svg+xml"},
-      {"/assets/brand/manifest.webmanifest", "application/manifest+json"},
+      {"/assets/brand/manifest.webmanifest", "application/manifest+json; charset=utf-8"},
       {"/CREDITS.md", "text/markdown; charset=utf-8"},
       {"/vendor/three.LICENSE.txt", "text/plain; charset=utf-8"},
       {"/LICENSE", "text/plain; charset=utf-8"},

@@ -1,7 +1,8 @@
 "use strict";
 // Browser-test harness: Debian's Chromium through playwright-core (which runs it on a fresh
 // temporary profile and removes it on close; every page gets its own context, so its own storage),
-// the local server, and a page session that collects console errors and page errors so a
+// the host's loopback server (build/host/volantis-serve, so every page load also proves the
+// asset table), and a page session that collects console errors and page errors so a
 // test fails on any it did not expect.
 //
 //   const B = require("./helpers/browser");
@@ -29,13 +30,35 @@ const CHROMIUM_ARGS = [
   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
 ];
 
+const HOST_BUILD = path.join(ROOT, "build/host");
+const SERVE = path.join(HOST_BUILD, "volantis-serve");
+
 /**
- * Starts the static server on a free port of 127.0.0.1 and resolves to { url, stop }.
- * The only place that knows which server program runs.
+ * Brings build/host/volantis-serve up to date, so its asset table holds what web/ holds now
+ * (only changed files are recompressed). A lock keeps concurrent test runs from building at once.
+ */
+function buildServer() {
+  const { execFileSync } = require("node:child_process");
+  const run = (args) =>
+    execFileSync("flock", [HOST_BUILD + ".lock", ...args], { cwd: ROOT, stdio: ["ignore", "ignore", "pipe"] });
+  try {
+    if (!fs.existsSync(path.join(HOST_BUILD, "CMakeCache.txt"))) {
+      run(["cmake", "-S", "host", "-B", HOST_BUILD, "-DCMAKE_BUILD_TYPE=Release"]);
+    }
+    run(["cmake", "--build", HOST_BUILD, "--target", "volantis-serve"]);
+  } catch (e) {
+    throw new Error("cannot build volantis-serve: " + (e.stderr ? e.stderr.toString() : e.message));
+  }
+}
+
+/**
+ * Starts volantis-serve (the host's asset table over HTTP) on a free port of 127.0.0.1 and
+ * resolves to { url, stop }. The only place that knows which server program runs.
  */
 function startServer() {
+  buildServer();
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, "tools/serve.js"), "--port", "0"], {
+    const child = spawn(SERVE, ["--port", "0"], {
       cwd: ROOT,
       stdio: ["ignore", "pipe", "pipe"],
     });
@@ -45,7 +68,7 @@ function startServer() {
     child.stderr.on("data", (d) => { err += d; });
     child.stdout.on("data", (d) => {
       out += d;
-      const m = /Volantis Pro: (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+      const m = /^(http:\/\/127\.0\.0\.1:\d+\/)$/m.exec(out);
       if (m && !done) {
         done = true;
         clearTimeout(timer);

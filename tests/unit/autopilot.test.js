@@ -517,3 +517,22 @@ test("thrust lever for an N1: inverse of the engine schedule, with the thin-air 
   assert.equal(AP.leverForN1(10, eng, 1), 0);
   assert.equal(AP.leverForN1(120, eng, 1), 1);
 });
+
+test("V/S and level change hand over to altitude capture once the capture law asks for less", () => {
+  const rows = [
+    // [altitude, V/S, mode, expected mode] with a 10000 ft target
+    [9800, 1500, "VS", "ALT SEL"],
+    [9700, 1500, "VS", "VS"],
+    [10200, 1500, "VS", "VS"], // moving away
+    [10150, -1500, "FLCH", "ALT SEL"],
+    [9990, 100, "FPA", "ALT"], // captured and, within 40 ft, straight to hold
+  ];
+  for (const [alt, vs, mode, want] of rows) {
+    const fm = fakeFm({ altFt: alt, vsFpm: vs });
+    Object.assign(fm.ap, { pitchMode: mode, targetAltFt: 10000, targetVsFpm: vs, targetIas: 250 });
+    const ap = new AP(fm);
+    ap.engage(1);
+    ap.update(1 / 60);
+    assert.equal(fm.ap.pitchMode, want, `${alt} ft at ${vs} fpm in ${mode}`);
+  }
+});

@@ -686,7 +686,7 @@
     }
 
     // Altitude capture from V/S, FPA, level change and VNAV when the capture law would climb slower.
-    if (a.engaged && a.targetAltFt != null && (pm === "VS" || pm === "FPA" || pm === "FLCH" || pm === "SPD" || pm === "VNAV")) {
+    if (a.targetAltFt != null && (pm === "VS" || pm === "FPA" || pm === "FLCH" || pm === "SPD" || pm === "VNAV")) {
       const e = a.targetAltFt - alt;
       const toward = e * vs > 0;
       const window = Math.max(60, (vs * vs) / (3600 * 3.2) + Math.abs(vs) / 60 * 0.5);

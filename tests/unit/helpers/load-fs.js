@@ -127,9 +127,28 @@ function makeStorageClass() {
   return Storage;
 }
 
+// Listeners by event type, called in registration order.
+function eventRegistry() {
+  const listeners = new Map();
+  return {
+    add(type, fn) {
+      if (!listeners.has(type)) listeners.set(type, []);
+      listeners.get(type).push(fn);
+    },
+    remove(type, fn) {
+      const l = listeners.get(type) || [];
+      const k = l.indexOf(fn);
+      if (k >= 0) l.splice(k, 1);
+    },
+    dispatch(ev) {
+      for (const fn of (listeners.get(ev.type) || []).slice()) fn(ev);
+    },
+  };
+}
+
 // A tiny element/document good enough for modules that look elements up.
 function makeMiniDocument(ids) {
-  const listeners = new Map();
+  const events = eventRegistry();
   function makeElement(tag, id) {
     const el = {
       tagName: String(tag).toUpperCase(),
@@ -195,18 +214,9 @@ function makeMiniDocument(ids) {
     createTextNode: (text) => ({ nodeType: 3, textContent: String(text) }),
     querySelector: () => null,
     querySelectorAll: () => [],
-    addEventListener(type, fn) {
-      if (!listeners.has(type)) listeners.set(type, []);
-      listeners.get(type).push(fn);
-    },
-    removeEventListener(type, fn) {
-      const l = listeners.get(type) || [];
-      const k = l.indexOf(fn);
-      if (k >= 0) l.splice(k, 1);
-    },
-    dispatch(type) {
-      for (const fn of (listeners.get(type) || []).slice()) fn({ type });
-    },
+    addEventListener: events.add,
+    removeEventListener: events.remove,
+    dispatch: (type) => events.dispatch({ type }),
     _elements: elements,
   };
   return doc;
@@ -255,7 +265,7 @@ function loadPage(options) {
     if (o.storage) for (const [k, v] of Object.entries(o.storage)) window.localStorage.setItem(k, v);
   } else {
     const Storage = makeStorageClass();
-    const listeners = new Map();
+    const events = eventRegistry();
     const g = {
       console: makeConsole(logs, o.echo),
       Storage,
@@ -268,17 +278,10 @@ function loadPage(options) {
       innerHeight: 900,
       devicePixelRatio: 1,
       performance: { now: () => 0 },
-      addEventListener(type, fn) {
-        if (!listeners.has(type)) listeners.set(type, []);
-        listeners.get(type).push(fn);
-      },
-      removeEventListener(type, fn) {
-        const l = listeners.get(type) || [];
-        const k = l.indexOf(fn);
-        if (k >= 0) l.splice(k, 1);
-      },
+      addEventListener: events.add,
+      removeEventListener: events.remove,
       dispatchEvent(ev) {
-        for (const fn of (listeners.get(ev.type) || []).slice()) fn(ev);
+        events.dispatch(ev);
         return true;
       },
     };

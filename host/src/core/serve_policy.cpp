@@ -70,25 +70,35 @@ bool accepts_brotli(std::string_view accept_encoding) {
   return br >= 0 ? br > 0 : star > 0;
 }
 
+ServeDecision decide_asset_path(const AssetTable& table, std::string_view path) {
+  ServeDecision d;
+  if (!path.starts_with('/') || path.find('\0') != std::string_view::npos ||
+      path.find('\\') != std::string_view::npos || has_dot_dot_segment(path)) {
+    d.status = 400;
+  } else if (const AssetEntry* e = table.find(asset_key(path))) {
+    d.status = 200;
+    d.entry = e;
+    d.content_type = content_type_for(e->path);
+  } else {
+    d.status = 404;
+  }
+  return d;
+}
+
 ServeDecision decide_request(const AssetTable& table, std::string_view method,
                              std::string_view path, std::string_view host_header, int port,
                              std::string_view accept_encoding) {
   ServeDecision d;
   if (method != "GET" && method != "HEAD") {
     d.status = 405;
-  } else if (!is_allowed_host(host_header, port)) {
-    d.status = 421;
-  } else if (!path.starts_with('/') || path.find('\0') != std::string_view::npos ||
-             path.find('\\') != std::string_view::npos || has_dot_dot_segment(path)) {
-    d.status = 400;
-  } else if (const AssetEntry* e = table.find(asset_key(path))) {
-    d.status = 200;
-    d.entry = e;
-    d.brotli = accepts_brotli(accept_encoding);
-    d.content_type = content_type_for(e->path);
-  } else {
-    d.status = 404;
+    return d;
   }
+  if (!is_allowed_host(host_header, port)) {
+    d.status = 421;
+    return d;
+  }
+  d = decide_asset_path(table, path);
+  d.brotli = d.status == 200 && accepts_brotli(accept_encoding);
   return d;
 }
 

@@ -21,6 +21,10 @@ bool is_allowed_host(std::string_view host_header, int port);
 // True when the Accept-Encoding value accepts "br" (explicitly or by "*"), q above zero.
 bool accepts_brotli(std::string_view accept_encoding);
 
+// Decides a decoded request path alone: 400 for paths that are not absolute or contain a
+// ".." segment, NUL or a backslash, 404 for keys not in the table, 200 otherwise.
+ServeDecision decide_asset_path(const AssetTable& table, std::string_view path);
+
 // Decides a request from its method, decoded path (no query) and headers:
 // 405 for methods other than GET and HEAD, 421 for a foreign or missing Host,
 // 400 for paths that are not absolute or contain "..", NUL or a backslash,

@@ -2,7 +2,8 @@
 # Window tests of VolantisPro under Xvfb; run inside xvfb-run and dbus-run-session:
 #   smoke.sh main <VolantisPro>          window, front end drawn, second start hands over
 #   smoke.sh links <VolantisPro-fixture> outside links reach the opener, the page stays,
-#                                        F11 reaches the host, WebGL 2 and local storage work
+#                                        F11 reaches the host, a second start restores the
+#                                        minimised window, WebGL 2 and local storage work
 set -euo pipefail
 mode=$1 app=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -114,6 +115,13 @@ links)
   wait_until 10 '[ "$(geometry)" = "1920x1080" ]' || fail "F11 did not make the window fullscreen ($(geometry))"
   xdotool key F11
   wait_until 10 '[ "$(geometry)" = "1440x900" ]' || fail "second F11 did not leave fullscreen ($(geometry))"
+  # A second start brings the minimised window back and opens no other.
+  map_state() { xwininfo -id "$wid" | awk '/Map State:/{print $3}'; }
+  xdotool windowminimize --sync "$wid"
+  wait_until 10 '[ "$(map_state)" = IsUnMapped ]' || fail "window not minimised ($(map_state))"
+  timeout 30 "$app" >> "$work/app.log" 2>&1 || fail "second start ended with status $?"
+  wait_until 10 '[ "$(map_state)" = IsViewable ]' || fail "window still minimised ($(map_state))"
+  [ "$(window_count)" -eq 1 ] || fail "$(window_count) windows after a second start"
   # Local storage survives a restart on the custom scheme.
   kill "${pids[1]}"; wait "${pids[1]}" 2>/dev/null || true
   start

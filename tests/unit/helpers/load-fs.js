@@ -20,6 +20,21 @@ function scriptList(html) {
   return src;
 }
 
+// Every global name read inside a vm context goes through the context's
+// interceptor, which makes code like `Math.floor` in a hot loop some 25 times
+// slower than in a page. Each script therefore runs inside a function whose
+// parameters are the context's own builtins: the same objects, read as locals.
+// The prefix shares the first line, so line numbers in stacks stay right.
+const LOCAL_BUILTINS = [
+  "Math", "Number", "Object", "Array", "String", "Boolean", "JSON", "Map", "Set", "WeakMap",
+  "Float32Array", "Float64Array", "Int32Array", "Uint8Array", "Uint16Array", "Uint32Array",
+  "Error", "TypeError", "RangeError", "Symbol", "isFinite", "isNaN", "parseFloat", "parseInt",
+];
+function withLocalBuiltins(code) {
+  const names = LOCAL_BUILTINS.join(", ");
+  return "(function (" + names + ") {" + code + "\n}).call(this, " + names + ");";
+}
+
 const codeCache = new Map();
 function readScript(rel) {
   const file = path.join(WEB, rel);
@@ -294,7 +309,7 @@ function loadPage(options) {
 
   for (const rel of scripts) {
     const { file, code } = readScript(rel);
-    vm.runInContext(code, context, { filename: file });
+    vm.runInContext(withLocalBuiltins(code), context, { filename: file });
   }
   return {
     FS: window.FS,

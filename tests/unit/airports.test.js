@@ -190,6 +190,16 @@ test("ilsList rows are cached and sorted by airport, then runway", () => {
   });
 });
 
+test("an ILS without gsDistNm reads as 12 NM in ilsWorld and in the ILS list", () => {
+  const own = loadFS();
+  const ils = own.Airports.findRunway("ZGKL", "01").ils;
+  delete ils.gsDistNm;
+  const w = own.Airports.ilsWorld("ZGKL", "01");
+  assert.deepEqual([w.gsDistNm, w.gsDistM], [12, 12 * 1852]);
+  const row = own.Airports.ilsList().find((r) => r.icao === "ZGKL" && r.ident === "01");
+  assert.equal(row.gsDistNm, 12);
+});
+
 test("load message, missing default airports, and nothing defined without the utilities", () => {
   const page = loadPage();
   const { ils, runways } = page.FS.Airports.stats();
@@ -243,6 +253,7 @@ test("the table: every runway end is consistent with its reciprocal", () => {
       const rec = A.findRunway(ap.icao, rw.paired);
       assert.ok(rec && rec !== rw && rec.paired === rw.ident, `${where} paired with ${rw.paired}`);
       assert.equal(rec.lengthFt, rw.lengthFt, where);
+      for (const h of [rw.hdgTrue, rw.hdgMag]) assert.ok(h >= 0 && h < 360, `${where} heading ${h} in [0, 360)`);
       assert.ok(angleDiff(rw.hdgMag, rw.hdgTrue - ap.magVar) < 0.051, `${where} hdgMag`);
       assert.ok(Math.abs(angleDiff(rw.hdgTrue, rec.hdgTrue) - 180) <= 1, `${where} reciprocal heading`);
       // Headings come from the thresholds, not from the designator.

@@ -2,14 +2,13 @@
    (FS.Airports): codes, search, nearest airport, runway and ILS geometry in the world frame. */
 (function (FS) {
   "use strict";
-  if (!FS || !FS.Utils || !FS.Geo || !FS.Log) {
+  if (!FS || !FS.Utils || !FS.CONST || !FS.Geo || !FS.Log) {
     console.error("airports: 需要先加载 utils");
     return;
   }
+  const U = FS.Utils;
   const Geo = FS.Geo;
-  const FT = 0.3048;
-  const NM = 1852;
-  const DEG = Math.PI / 180;
+  const { FT, NM, DEG } = FS.CONST;
 
   // The rows below come from tools/gen-airports.js (sources, licences and the
   // runway and ILS rules are described there); regenerate instead of editing.
@@ -702,7 +701,7 @@
   ];
   // END GENERATED
 
-  const hasOwn = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
+  const hasOwn = U.hasOwn;
 
   // null/undefined -> "", otherwise the trimmed text; never throws.
   function trimmed(v) {
@@ -784,11 +783,14 @@
     };
   }
 
+  // Glide-slope intercept distance, NM; a missing value reads as 12.
+  const gsDistOf = (ils) => (typeof ils.gsDistNm === "number" ? ils.gsDistNm : 12);
+
   function ilsWorld(icao, ident, useCurrentRef) {
     const g = runwayWorldGeometry(icao, ident, useCurrentRef);
     if (!g || !g.ils) return null;
     const ils = g.ils;
-    const gsDistNm = typeof ils.gsDistNm === "number" ? ils.gsDistNm : 12;
+    const gsDistNm = gsDistOf(ils);
     const tanGs = Math.tan(ils.gsAngle * DEG);
     return {
       runway: g.runway,
@@ -827,7 +829,7 @@
         ilsIdent: rw.ils.ident,
         course: rw.ils.course,
         gsAngle: rw.ils.gsAngle,
-        gsDistNm: rw.ils.gsDistNm,
+        gsDistNm: gsDistOf(rw.ils),
         type: rw.ils.type,
         dmeChannel: rw.ils.dmeChannel,
         airportName: ap.name,

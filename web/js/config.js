@@ -5,7 +5,7 @@
   const U = FS.Utils;
   const DEG = FS.CONST.DEG;
   const RAD = FS.CONST.RAD;
-  const hasOwn = (obj, key) => obj != null && Object.prototype.hasOwnProperty.call(obj, key);
+  const hasOwn = U.hasOwn;
 
   // Stored setting, or null when unset or storage is unreadable.
   function readStored(key) {

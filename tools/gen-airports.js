@@ -237,6 +237,11 @@ const round = (v, digits) => {
   return Object.is(r, -0) ? 0 : r;
 };
 const wrap360 = (v) => ((v % 360) + 360) % 360;
+// Heading to 0.1 degree in [0, 360): 359.96 is 0, never 360.
+const heading = (v) => {
+  const h = round(wrap360(v), 1);
+  return h === 360 ? 0 : h;
+};
 
 // ---------------------------------------------------------------- ILS channels
 const ILS_CHANNELS = [];
@@ -308,7 +313,8 @@ function runwaysOf(query, ap, notes) {
       const half = (lengthFt * FT) / 2;
       Object.assign(a, offset(mid.lat, mid.lon, back, half));
       Object.assign(b, offset(mid.lat, mid.lon, back + 180, half));
-      notes.push(`${ap.icao} ${a.ident}/${b.ident}: stored ends ${Math.round(measured / FT)} ft apart, source length ${lengthFt} ft; ends re-placed ${Math.round((lengthFt - measured / FT) / 2)} ft outward each, centred`);
+      const shiftFt = Math.round((lengthFt - measured / FT) / 2);
+      notes.push(`${ap.icao} ${a.ident}/${b.ident}: stored ends ${Math.round(measured / FT)} ft apart, source length ${lengthFt} ft; ends moved ${Math.abs(shiftFt)} ft ${shiftFt < 0 ? "inward" : "outward"} each, centred`);
     }
     out.push({ ends: a.ident <= b.ident ? [a, b] : [b, a], lengthFt, widthFt: r.width_ft, surface: r.surface });
   }
@@ -387,12 +393,12 @@ function buildAirport(query, site, magvar, notes) {
   for (const rw of runways) {
     const [a, b] = rw.ends;
     for (const [e, r] of [[a, b], [b, a]]) {
-      const hdgTrue = round(bearing(e.lat, e.lon, r.lat, r.lon), 1);
+      const hdgTrue = heading(bearing(e.lat, e.lon, r.lat, r.lon));
       records.push({
         ident: written(e.ident),
         paired: written(r.ident),
         hdgTrue,
-        hdgMag: round(wrap360(hdgTrue - magVar), 1),
+        hdgMag: heading(hdgTrue - magVar),
         lengthFt: rw.lengthFt,
         widthFt: rw.widthFt,
         lat: round(e.lat, 6),
@@ -418,7 +424,7 @@ function buildAirport(query, site, magvar, notes) {
     cityZh,
     country: country[0],
     countryZh: country[1],
-    region: extra.region || country[2],
+    region: country[2],
     lat: round(ap.latitude, 6),
     lon: round(ap.longitude, 6),
     elevFt: ap.elevation_ft,
@@ -468,7 +474,7 @@ async function main() {
   console.log(`gen-airports: ${airports.length} airports, ${ends} runway ends, ${ils} ILS -> ${path.relative(process.cwd(), out)}`);
 }
 
-module.exports = { runwaysOf, dmeChannel, ILS_CHANNELS };
+module.exports = { runwaysOf, dmeChannel, heading, ILS_CHANNELS };
 
 if (require.main === module) {
   main().catch((e) => {

@@ -7,7 +7,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { runwaysOf, dmeChannel, ILS_CHANNELS } = require("../../tools/gen-airports");
+const { runwaysOf, dmeChannel, heading, ILS_CHANNELS } = require("../../tools/gen-airports");
 
 const ROOT = path.resolve(__dirname, "../..");
 const FT = 0.3048;
@@ -46,6 +46,14 @@ test("localizer channels and their paired DME channels", () => {
   for (const [f, ch] of [[10810, "CH18X"], [10815, "CH18Y"], [10830, "CH20X"], [11030, "CH40X"], [11195, "CH56Y"]]) {
     assert.equal(dmeChannel(f), ch, String(f));
   }
+});
+
+test("headings are rounded to 0.1 degree within [0, 360)", () => {
+  const cases = [
+    [162.1000000001, 162.1], [359.94, 359.9], [359.96, 0], [360, 0], [-0.04, 0], [-1.5, 358.5],
+    [353.2 + 6.8, 0], [0.8999999999999773, 0.9], [720.26, 0.3],
+  ];
+  for (const [v, want] of cases) assert.ok(Object.is(heading(v), want), `${v} -> ${heading(v)}, want ${want}`);
 });
 
 // A fake source: one airport, one runway along the meridian at 30 N.

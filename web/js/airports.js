@@ -740,17 +740,18 @@
     return k && hasOwn(table, k) ? table[k] : undefined;
   };
 
-  function findRunway(icao, ident) {
-    const ap = lookup(byCode.icao, icao);
+  // First runway end of the airport record whose designator matches, or null.
+  function runwayIn(ap, ident) {
     const id = normIdent(ident);
     if (!ap || !id) return null;
     for (const rw of ap.runways) if (normIdent(rw.ident) === id) return rw;
     return null;
   }
+  const findRunway = (icao, ident) => runwayIn(lookup(byCode.icao, icao), ident);
 
   function runwayWorldGeometry(icao, ident, useCurrentRef) {
     const airport = lookup(byCode.icao, icao);
-    const runway = airport ? findRunway(icao, ident) : null;
+    const runway = runwayIn(airport, ident);
     if (!runway) return null;
     const lengthM = runway.lengthFt * FT;
     const far = Geo.greatCircleOffset(runway.lat, runway.lon, runway.hdgTrue, lengthM);

@@ -16,6 +16,7 @@
 
 #include "process_util.h"
 #include "storage.h"
+#include "test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -76,23 +77,7 @@ TEST(DecodeStorageString, Table) {
   }
 }
 
-// A fresh folder under /tmp, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "volantis-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 std::unique_ptr<leveldb::DB> open_db(const fs::path& dir) {
   leveldb::Options options;

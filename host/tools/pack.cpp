@@ -2,6 +2,7 @@
 // Usage: volantis-pack <page-root> <blob> <cache-folder>
 // Compressed streams are cached by content, so a rebuild only compresses changed files.
 #include <brotli/encode.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,18 @@ bool write_file(const fs::path& p, const std::string& data) {
   return static_cast<bool>(out.flush());
 }
 
+// Writes beside `p` and renames, so an interrupted run never leaves a torn file at `p`.
+bool replace_file(const fs::path& p, const std::string& data) {
+  const fs::path tmp = p.string() + ".tmp" + std::to_string(::getpid());
+  std::error_code ec;
+  if (write_file(tmp, data)) {
+    fs::rename(tmp, p, ec);
+    if (!ec) return true;
+  }
+  fs::remove(tmp, ec);
+  return false;
+}
+
 std::string cache_key(const std::string& data) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a 64
   for (unsigned char c : data) {
@@ -53,6 +66,15 @@ bool compress(const std::string& in, std::string& out) {
   }
   out.resize(size);
   return true;
+}
+
+// True when `stream` decodes to exactly `data`: a cached stream is used only then, so a
+// damaged cache file or two contents with one cache key never reach the table.
+bool decodes_to(const std::string& stream, const std::string& data) {
+  const volantis::AssetEntry entry{
+      "", data.size(), {reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()}};
+  std::string out;
+  return volantis::decompress(entry, out) && out == data;
 }
 
 }  // namespace
@@ -80,23 +102,21 @@ int main(int argc, char** argv) {
     f.path += it->path().lexically_relative(root).generic_string();
     f.size = data.size();
     const fs::path cached = cache / cache_key(data);
-    if (!read_file(cached, f.brotli)) {
+    if (!read_file(cached, f.brotli) || !decodes_to(f.brotli, data)) {
       if (!compress(data, f.brotli)) {
         std::fprintf(stderr, "volantis-pack: cannot compress %s\n", it->path().c_str());
         return 1;
       }
-      write_file(cached, f.brotli);
+      replace_file(cached, f.brotli);
     }
     raw += f.size;
     packed += f.brotli.size();
     files.push_back(std::move(f));
   }
-  const fs::path tmp = blob.string() + ".tmp";
-  if (!write_file(tmp, volantis::build_asset_blob(std::move(files)))) {
-    std::fprintf(stderr, "volantis-pack: cannot write %s\n", tmp.c_str());
+  if (!replace_file(blob, volantis::build_asset_blob(std::move(files)))) {
+    std::fprintf(stderr, "volantis-pack: cannot write %s\n", blob.c_str());
     return 1;
   }
-  fs::rename(tmp, blob);
   std::printf("volantis-pack: %s -> %llu bytes from %llu bytes\n", root.c_str(),
               static_cast<unsigned long long>(packed), static_cast<unsigned long long>(raw));
   return 0;

@@ -133,30 +133,42 @@ test("localizer capture needs |deviation| < 0.55 widths, heading within 50°, ra
 test("glide-slope capture between 40 ft below and 80 ft above, 0.4 to 24 NM; turns the autothrust on at Vapp", () => {
   const ils = { course: 0, threshold: { x: 0, z: 0 }, gsAngle: 3, thresholdElevFt: 0 };
   const rows = [
-    [79, 10, true],
-    [81, 10, false],
-    [-39, 10, true],
-    [-41, 10, false],
-    [0, 25, false],
-    [0, 0.3, false],
+    // [deviation ft, distance NM, pitch mode, captured]
+    [79, 10, null, true],
+    [81, 10, null, false],
+    [-39, 10, null, true],
+    [-41, 10, null, false],
+    [0, 25, null, false],
+    [0, 0.3, null, false],
+    [0, 10, "TOGA", false], // a go-around climbs through the beam without capturing it
   ];
-  for (const [devFt, dist, want] of rows) {
+  function onSlope(devFt, dist, modes) {
     const dm = dist * 1852;
     const y = dm * Math.tan(3 * Math.PI / 180) + devFt * 0.3048;
     const fm = fakeFm({ heading: 0, track: 0, pos: { x: 0, y, z: dm }, getVSpeeds: () => ({ Vapp: 137.4 }) });
-    Object.assign(fm.ap, { apprArmed: true, ilsIcao: "TEST", ilsRwy: "36", rollMode: "LOC" });
+    Object.assign(fm.ap, { apprArmed: true, ilsIcao: "TEST", ilsRwy: "36", rollMode: "LOC" }, modes);
     const ap = new AP(fm);
     ap._getILS = () => AP.ilsDeviations(ils, fm.pos);
     ap.locCaptured = true;
     ap.update(1 / 60);
-    assert.equal(ap.gsCaptured, want, `${devFt} ft at ${dist} NM`);
+    return { fm, ap };
+  }
+  for (const [devFt, dist, pitchMode, want] of rows) {
+    const { fm, ap } = onSlope(devFt, dist, { pitchMode });
+    assert.equal(ap.gsCaptured, want, `${devFt} ft at ${dist} NM in ${pitchMode}`);
     if (want) {
       assert.equal(fm.ap.pitchMode, "GS");
       assert.equal(fm.ap.athr, true);
       assert.equal(fm.ap.thrustMode, "SPEED");
       assert.equal(fm.ap.targetIas, 137);
-    }
+    } else assert.equal(fm.ap.pitchMode, pitchMode);
   }
+  // A Mach target is no speed target: the approach speed replaces it and the autothrust holds speed.
+  const { fm } = onSlope(0, 10, { athr: true, thrustMode: "MACH", targetMach: 0.45, targetIas: null });
+  assert.deepEqual([fm.ap.targetIas, fm.ap.targetMach, fm.ap.thrustMode], [137, null, "SPEED"]);
+  // An existing speed target is kept.
+  const kept = onSlope(0, 10, { targetIas: 150 }).fm;
+  assert.equal(kept.ap.targetIas, 150);
 });
 
 test("targets: clamps, wraps and the speed/Mach exclusivity", () => {
@@ -362,7 +374,9 @@ test("FMA strings", () => {
   ap.landMode = "FLARE";
   assert.deepEqual([ap.getFMA().roll, ap.getFMA().pitch], ["LOC", "FLARE"]);
   ap.landMode = "ROLLOUT";
-  assert.equal(ap.getFMA().roll, "ROLLOUT");
+  // The pitch column shows the roll-out too, not "ALT" from the glide-slope pitch mode left behind.
+  ap.ap.pitchMode = "GS";
+  assert.deepEqual([ap.getFMA().roll, ap.getFMA().pitch], ["ROLLOUT", "ROLLOUT"]);
 });
 
 test("mode changes are published once per change on ap:fmaChanged", () => {
@@ -426,6 +440,11 @@ test("bank limit: the FCU limit caps below 25°", () => {
   fm.ap.bankLimitDeg = 40;
   ap.update(1 / 60);
   assert.equal(Math.abs(fm.fdBars.rollDeg), 25);
+  // Rolling the other way: the roll-rate damping does not take the command past the limit.
+  fm.ap.bankLimitDeg = 15;
+  fm.rates.p = -0.1;
+  ap.update(1 / 60);
+  assert.equal(fm.fdBars.rollDeg, 15);
 });
 
 test("VNAV profile: descent and climb angles by altitude error, with and without a route", () => {
@@ -534,5 +553,57 @@ test("V/S and level change hand over to altitude capture once the capture law as
     ap.engage(1);
     ap.update(1 / 60);
     assert.equal(fm.ap.pitchMode, want, `${alt} ft at ${vs} fpm in ${mode}`);
+  }
+});
+
+test("flight-path angle by pitch mode: altitude hold and capture, V/S, level change", () => {
+  const G = AP.gammaForVs;
+  const C = AP.captureSpeed;
+  const rows = [
+    // [pitch mode, target altitude, IAS, V/S, expected γ, mode after]
+    ["ALT", 10500, 250, 500, G(C(457, 2600), 290), "ALT"],
+    ["ALT", 9043, 250, 0, G(C(-1000, 2600), 290), "ALT"],
+    ["ALT SEL", 12043, 250, 0, G(2600, 290), "ALT SEL"],
+    ["ALT SEL", 5043, 250, 0, G(-3200, 290), "ALT SEL"],
+    ["ALT SEL", 10070, 250, 300, G(-150, 290), "ALT"], // within 40 ft: damp the vertical speed
+    ["VS", 20000, 250, 0, G(-800, 290) - 1.28, "VS"],
+    ["FLCH", 20000, 240, 0, -1.4, "FLCH"], // too slow: descend even below the target
+    ["FLCH", 20000, 310, 0, 6.5, "FLCH"],
+    ["SPD", 5000, 200, 0, -6.5, "SPD"],
+  ];
+  for (const [mode, tgt, ias, vs, want, after] of rows) {
+    const fm = fakeFm({ iasKt: ias, vsFpm: vs });
+    Object.assign(fm.ap, { pitchMode: mode, targetAltFt: tgt, targetVsFpm: -800, targetIas: 250 });
+    const ap = new AP(fm);
+    ap.update(1 / 60);
+    const label = `${mode} to ${tgt} at ${ias} kt, ${vs} fpm`;
+    assert.ok(Math.abs(fm.ap.lastGamma - want) < 1e-9, `${label}: γ ${fm.ap.lastGamma} vs ${want}`);
+    assert.equal(fm.ap.pitchMode, after, label);
+  }
+});
+
+test("localizer law: intercept track from the deviation, bank 1.6 per degree of track error", () => {
+  const ils = { course: 90, threshold: { x: 0, z: 0 }, gsAngle: 3, thresholdElevFt: 0 };
+  const rows = [
+    // [distance NM, right of course m, track, roll rate rad/s, land mode]
+    [8, 300, 80, 0, null],
+    [8, -100, 95, 0.05, "LOC"],
+    [1, 20, 90, 0.1, "GS"],
+    [0.02, -5, 92, 0, "FLARE"],
+  ];
+  for (const [dist, lat, trk, p, land] of rows) {
+    const fm = fakeFm({ heading: trk, track: trk, rates: { p, q: 0, r: 0 }, pos: { x: -dist * 1852, y: 300, z: lat }, raFt: 300 });
+    Object.assign(fm.ap, { rollMode: "LOC", ilsIcao: "TEST", ilsRwy: "09" });
+    const ap = new AP(fm);
+    ap._getILS = () => AP.ilsDeviations(ils, fm.pos);
+    ap.locCaptured = true;
+    ap.landMode = land;
+    ap._flarePitch = 2;
+    ap.update(1 / 60);
+    const dev = FS.Utils.clamp(AP.ilsDeviations(ils, fm.pos).locDdm, -1.6, 1.6);
+    const intercept = 90 + FS.Utils.clamp(22 * dev, -25, 25);
+    const want = FS.Utils.clamp(1.6 * FS.Utils.wrap180(intercept - trk), -25, 25);
+    assert.ok(Math.abs(fm.fdBars.rollDeg - want) < 1e-9, `${dist} NM, ${lat} m: bank ${fm.fdBars.rollDeg} vs ${want}`);
+    assert.equal(ap.lastLocDev, dev);
   }
 });

@@ -123,7 +123,13 @@ test("a 90° fly-by turn at 420 kt sequences 4.62 NM early; a fly-over only with
     ev.done();
     assert.equal(f.activeLeg === 2, want, `${flyOver ? "fly-over" : "fly-by"} ${before} NM`);
     assert.equal(ev.seen.length, want ? 1 : 0);
-    if (want) assert.equal(ev.seen[0].p.leg, 2);
+    if (want) {
+      assert.equal(ev.seen[0].p.leg, 2);
+      // The guidance values of that update already belong to the new leg B→C (south): the aircraft
+      // is west of it, to its right, and 60 NM and a bit from C.
+      assert.ok(Math.abs(f.crossTrackM / NM - before) < 1e-6, `xte ${f.crossTrackM / NM}`);
+      assert.ok(Math.abs(f.distanceToGoNm - Math.hypot(60, before)) < 1e-6, `dtg ${f.distanceToGoNm}`);
+    }
   }
 });
 

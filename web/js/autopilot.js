@@ -7,13 +7,11 @@
   const RAD = 180 / Math.PI;
   const FT = 0.3048;
   const NM = 1852;
-  const FPM = 196.8503937;
   const RHO0 = 1.225;
   const QREF = 0.5 * RHO0 * Math.pow(170 * 0.514444, 2); // 4684.68 Pa
-  // Roll-out and short-final lateral gains: heading correction per metre off the centre line and
-  // per m/s of drift, its limit (deg), rudder per degree of heading error and per deg/s of yaw rate,
-  // localizer correction per metre inside 2 NM, track gain in the flare.
-  const RO = { kLat: 0.5, kLatRate: 2, maxCorr: 10, kHdg: 0.1, kR: 0.15, kLocM: 0.3, kTrkFlare: 3 };
+  // Roll-out steering gains: heading correction per metre off the centre line and per m/s of drift,
+  // its limit (deg), rudder per degree of heading error and per deg/s of yaw rate.
+  const RO = { kLat: 0.5, kLatRate: 2, maxCorr: 10, kHdg: 0.1, kR: 0.15 };
   const EARTH_R = (FS.CONST && FS.CONST.EARTH_R) || 6371008.8;
 
   function has(o, k) {
@@ -88,6 +86,13 @@
     const thin = 1 - 0.06 * (1 - U.clamp01(num(sigma, 1)));
     return U.clamp01((n1 / thin - idle) / Math.max(1, max - idle));
   }
+  // Default targets: the heading rounded to a whole degree, the altitude rounded to 100 ft.
+  function roundHdg(h) {
+    return U.wrap360(Math.round(num(h, 0)));
+  }
+  function round100(ft) {
+    return Math.round(num(ft, 0) / 100) * 100;
+  }
   function fmtVs(v) {
     const r = Math.round(v);
     return (r < 0 ? "-" : "+") + U.pad(Math.abs(r), 4);
@@ -129,7 +134,6 @@
     this._athrF = null;
     this._athrWasOn = false;
     this._pitchInt = 0;
-    this._flchInt = 0;
     this._flarePitch = null;
     this._rolloutHdg = null;
     this._fmaSig = "";
@@ -217,7 +221,6 @@
     this._alphaF = null;
     this._pitchTgt = null;
     this._pitchInt = 0;
-    this._flchInt = 0;
   };
 
   P.engage = function (which) {
@@ -241,8 +244,8 @@
     else a.ap1 = true;
     if (!a.pitchMode) a.pitchMode = "ALT";
     if (!a.rollMode) a.rollMode = "HDG";
-    if (a.targetAltFt == null) a.targetAltFt = Math.round(num(fm.altFt, 0) / 100) * 100;
-    if (a.targetHdg == null) a.targetHdg = U.wrap360(Math.round(num(fm.heading, 0)));
+    if (a.targetAltFt == null) a.targetAltFt = round100(fm.altFt);
+    if (a.targetHdg == null) a.targetHdg = roundHdg(fm.heading);
     this.apEngageTime = this._clock;
     this._resetFilters();
     a.mode = "ENGAGED";
@@ -260,8 +263,7 @@
     a.ap2 = false;
     a.mode = "OFF";
     if (a.athr) {
-      const tm = a.thrustMode;
-      if (tm !== "SPEED" && tm !== "MACH" && tm !== "TOGA") a.thrustMode = a.targetMach != null ? "MACH" : "SPEED";
+      this._athrWithoutAp();
       if (a.thrustMode === "SPEED" && a.targetIas == null) a.targetIas = Math.round(num(fm.iasKt, 250));
       if (a.thrustMode === "MACH" && a.targetMach == null) a.targetMach = Math.round(num(fm.mach, 0.78) * 100) / 100;
     }
@@ -308,31 +310,31 @@
 
   P.setTargetAlt = function (ft) {
     const a = this.ap;
-    if (typeof ft !== "number" || !isFin(ft)) return a.targetAltFt;
+    if (!isFin(ft)) return a.targetAltFt;
     a.targetAltFt = U.clamp(Math.round(ft), -2000, 60000);
     this.altCaptureArmed = false;
     emit("ap:targetAlt", { ft: a.targetAltFt });
     return a.targetAltFt;
   };
   P.setTargetHdg = function (deg) {
-    if (typeof deg !== "number" || !isFin(deg)) return this.ap.targetHdg;
+    if (!isFin(deg)) return this.ap.targetHdg;
     this.ap.targetHdg = U.wrap360(deg);
     return this.ap.targetHdg;
   };
   P.setTargetVs = function (fpm) {
-    if (typeof fpm !== "number" || !isFin(fpm)) return this.ap.targetVsFpm;
+    if (!isFin(fpm)) return this.ap.targetVsFpm;
     this.ap.targetVsFpm = U.clamp(fpm, -6000, 6000);
     return this.ap.targetVsFpm;
   };
   P.setTargetSpeed = function (kt) {
-    if (typeof kt !== "number" || !isFin(kt)) return this.ap.targetIas;
+    if (!isFin(kt)) return this.ap.targetIas;
     this.ap.targetIas = U.clamp(kt, 90, 400);
     this.spdPID.reset();
     this.ap.targetMach = null;
     return this.ap.targetIas;
   };
   P.setTargetMach = function (m) {
-    if (typeof m !== "number" || !isFin(m)) return this.ap.targetMach;
+    if (!isFin(m)) return this.ap.targetMach;
     this.ap.targetMach = U.clamp(m, 0.4, 0.92);
     this.machPID.reset();
     this.ap.targetIas = null;
@@ -346,7 +348,6 @@
   P.setPitchMode = function (mode) {
     this.ap.pitchMode = mode;
     this._pitchInt = 0;
-    this._flchInt = 0;
     this._pitchTgt = null;
     this.altCaptureArmed = false;
     emit("ap:mode", { pitchMode: mode });
@@ -379,7 +380,7 @@
     this._flarePitch = null;
     a.flareThrottleIdle = false;
     this.setPitchMode("TOGA");
-    if (a.targetHdg == null) a.targetHdg = U.wrap360(Math.round(num(fm.heading, 0)));
+    if (a.targetHdg == null) a.targetHdg = roundHdg(fm.heading);
     this.setRollMode("HDG");
     this.setThrustMode("TOGA");
     a.athr = true;
@@ -427,7 +428,7 @@
     // 4. Pilot override.
     if (a.engaged) {
       let m = fm.pilotOverrideMag;
-      if (typeof m !== "number" || !isFin(m)) m = fm.pilotOverride ? 1 : 0;
+      if (!isFin(m)) m = fm.pilotOverride ? 1 : 0;
       if (m > 0.9) this._overrideTimer += 2 * dt;
       else if (m > 0.5) this._overrideTimer += dt;
       else this._overrideTimer = Math.max(0, this._overrideTimer - 2 * dt);
@@ -450,8 +451,7 @@
       cmd.rudder = this._yawDamper();
       this._bankF = null;
       if (a.athr) {
-        const tm = a.thrustMode;
-        if (tm !== "SPEED" && tm !== "MACH" && tm !== "TOGA") a.thrustMode = a.targetMach != null ? "MACH" : "SPEED";
+        this._athrWithoutAp();
         this._autothrust(dt);
       } else this._athrWasOn = false;
       this._publish();
@@ -500,6 +500,8 @@
     const hdg = num(fm.heading, 0);
     const trk = num(fm.track, hdg);
     const pDeg = num(fm.rates && fm.rates.p, 0) * RAD;
+    const hdgTgt = a.targetHdg == null ? hdg : a.targetHdg;
+    const holdHdg = () => U.clamp(1.6 * U.wrap180(hdgTgt - hdg), -B, B);
 
     if (a.apprArmed && !this.locCaptured && ils) {
       this.lastLocDev = U.clamp(ils.locDdm, -2.5, 2.5);
@@ -517,21 +519,21 @@
     const mode = a.rollMode || "HDG";
     if (mode === "HDG" || mode === "TRK") {
       this.locCaptured = false;
-      const tgt = a.targetHdg == null ? hdg : a.targetHdg;
       const ref = mode === "TRK" && isFin(fm.track) ? trk : hdg;
-      const err = U.wrap180(tgt - ref);
+      const err = U.wrap180(hdgTgt - ref);
+      // The roll-rate damping never takes the command past the bank limit.
       return U.clamp(U.clamp(1.6 * err, -B, B) - 0.85 * pDeg, -B, B);
     }
     if (mode === "NAV" || mode === "LNAV") {
       const fms = this._fms();
       if (!fms) {
         a.rollMode = "HDG";
-        return U.clamp(1.6 * U.wrap180((a.targetHdg == null ? hdg : a.targetHdg) - hdg), -B, B);
+        return holdHdg();
       }
       const wp = fms.getActiveWaypoint();
       const ls = fms._legStart;
       if (ls && wp && !fms.directTo && Math.hypot(wp.x - ls.x, wp.z - ls.z) > 500) {
-        const legCourse = U.wrap360(Math.atan2(wp.x - ls.x, -(wp.z - ls.z)) * RAD);
+        const legCourse = bearingXZ(ls, wp);
         const xteNm = num(fms.crossTrackM, 0) / NM;
         const cmdTrk = legCourse - U.clamp(18 * xteNm, -30, 30);
         return U.clamp(1.8 * U.wrap180(cmdTrk - trk), -B, B);
@@ -542,11 +544,8 @@
       if (!ils) return 0;
       const dev = U.clamp(ils.locDdm, -1.6, 1.6);
       this.lastLocDev = dev;
-      // Close in, the angular beam is narrow in metres: add a correction on the offset itself.
-      const near = U.clamp01(1 - ils.distNm / 2);
-      const intercept = ils.course + U.clamp(22 * dev, -25, 25) - near * U.clamp(RO.kLocM * ils.lateralM, -3, 3);
-      const kTrk = this.landMode === "FLARE" ? RO.kTrkFlare : 1.6;
-      const bank = U.clamp(kTrk * U.wrap180(intercept - trk) - 0.3 * pDeg, -B, B);
+      const intercept = ils.course + U.clamp(22 * dev, -25, 25);
+      const bank = U.clamp(1.6 * U.wrap180(intercept - trk), -B, B);
       if (!this.locCaptured && Math.abs(dev) < 0.55 && Math.abs(U.wrap180(ils.course - hdg)) < 40 && ils.distNm < 22) {
         this._captureLoc();
       }
@@ -554,7 +553,7 @@
     }
     if (mode === "ROLL") return U.clamp(num(a.rollTargetDeg, 0), -B, B);
     if (mode === "TOGA") return 0;
-    return U.clamp(1.6 * U.wrap180((a.targetHdg == null ? hdg : a.targetHdg) - hdg), -B, B);
+    return holdHdg();
   };
 
   // Roll-out steering: rudder and nose wheel towards the localizer course and the centre line
@@ -608,8 +607,16 @@
         if (tm !== want) a.thrustMode = want;
       }
     } else if (tm === "THR CLB" || tm === "THR IDLE") {
-      a.thrustMode = a.targetMach != null ? "MACH" : "SPEED";
+      a.thrustMode = this._speedThrustMode();
     }
+  };
+  P._speedThrustMode = function () {
+    return this.ap.targetMach != null ? "MACH" : "SPEED";
+  };
+  // Autothrust without the autopilot holds speed or Mach (TOGA stays).
+  P._athrWithoutAp = function () {
+    const tm = this.ap.thrustMode;
+    if (tm !== "SPEED" && tm !== "MACH" && tm !== "TOGA") this.ap.thrustMode = this._speedThrustMode();
   };
 
   P._speedError = function () {
@@ -648,9 +655,12 @@
           a.thrustMode = "SPEED";
           a.athr = true;
         }
-        if (a.targetIas == null && a.targetMach == null) {
+        if (a.targetIas == null) {
+          // The approach is flown on a speed: Vapp replaces a Mach target.
           const vs0 = typeof fm.getVSpeeds === "function" ? fm.getVSpeeds() : null;
           a.targetIas = Math.round(num(vs0 && vs0.Vapp, num(fm.iasKt, 140)));
+          a.targetMach = null;
+          if (a.thrustMode === "MACH") a.thrustMode = "SPEED";
         }
         emit("ap:gsCaptured");
         cue("chime");
@@ -703,14 +713,13 @@
     switch (pm) {
       case "ALT":
       case "ALT HOLD": {
-        if (a.targetAltFt == null) a.targetAltFt = Math.round(alt / 100) * 100;
+        if (a.targetAltFt == null) a.targetAltFt = round100(alt);
         const e = a.targetAltFt - alt;
-        const v = captureSpeed(e, 2600);
-        g = gammaForVs(v, tas) + U.clamp(0.0012 * (v - vs), -1.5, 1.5);
+        g = gammaForVs(captureSpeed(e, 2600), tas);
         break;
       }
       case "ALT SEL": {
-        if (a.targetAltFt == null) a.targetAltFt = Math.round(alt / 100) * 100;
+        if (a.targetAltFt == null) a.targetAltFt = round100(alt);
         if (a.targetIas == null && a.targetMach == null) {
           if (alt < 10000) a.targetIas = 250;
           else a.targetMach = perf.cruiseMach;
@@ -718,10 +727,9 @@
         const e = a.targetAltFt - alt;
         if (Math.abs(e) < 40) {
           a.pitchMode = pm = "ALT";
-          g = gammaForVs(-0.5 * vs + captureSpeed(e, 2600), tas);
+          g = gammaForVs(-0.5 * vs, tas);
         } else {
-          const v = captureSpeed(e, e > 0 ? 2600 : 3200);
-          g = gammaForVs(v, tas) + U.clamp(0.0012 * (v - vs), -1.5, 1.5);
+          g = gammaForVs(captureSpeed(e, e > 0 ? 2600 : 3200), tas);
         }
         break;
       }
@@ -734,18 +742,9 @@
         g = num(a.targetFpaDeg, 0);
         break;
       case "FLCH":
-      case "SPD": {
-        const e = spdErrNow == null ? 0 : spdErrNow;
-        // Proportional on the speed error plus a slow integral so the speed settles on its target.
-        this._flchInt = U.clamp(this._flchInt - 0.02 * e * dt, -8, 8);
-        const dir = a.targetAltFt == null ? 0 : U.sign(a.targetAltFt - alt);
-        if (dir > 0) this._flchInt = Math.max(this._flchInt, -1);
-        if (dir < 0) this._flchInt = Math.min(this._flchInt, 1);
-        g = U.clamp(-0.14 * e + this._flchInt, -6.5, 8);
-        if (dir > 0) g = Math.max(g, 0);
-        if (dir < 0) g = Math.min(g, 0);
+      case "SPD":
+        g = -U.clamp(0.14 * (spdErrNow == null ? 0 : spdErrNow), -6.5, 6.5);
         break;
-      }
       case "VNAV":
         g = this._vnav(alt, vs, tas);
         break;
@@ -1005,7 +1004,7 @@
     return FS.Geo.greatCircleNm(a.lat, a.lon, b.lat, b.lon);
   }
   function optNum(v, zeroIsNull) {
-    if (typeof v !== "number" || !isFin(v)) return null;
+    if (!isFin(v)) return null;
     if (zeroIsNull && v === 0) return null;
     return v;
   }
@@ -1063,7 +1062,7 @@
     this._lastReached = false;
   };
   F._makeWaypoint = function (rec, zeroIsNull) {
-    if (!rec || typeof rec.lat !== "number" || typeof rec.lon !== "number" || !isFin(rec.lat) || !isFin(rec.lon)) return null;
+    if (!rec || !isFin(rec.lat) || !isFin(rec.lon)) return null;
     const w = worldOf(rec.lat, rec.lon);
     const type = rec.type === "airport" || rec.type === "runway" ? rec.type : "waypoint";
     return {
@@ -1239,7 +1238,7 @@
     let ff = 5500;
     if (fm && typeof fm.estimateCruiseFuelFlow === "function") {
       const v = fm.estimateCruiseFuelFlow(A, mach, fm.gw);
-      if (typeof v === "number" && isFin(v) && v > 0) ff = v;
+      if (isFin(v) && v > 0) ff = v;
     }
     this.computedFuelKg = ff * (cruiseMin / 60) + 1.6 * ff * ((climbMin + descMin) / 60);
     this._legStart = null;
@@ -1292,7 +1291,7 @@
     this.distanceToGoNm = d;
     this.routeRemainingNm = this.getRouteDistanceRemaining();
     this.desiredTrack = this.getDesiredTrack();
-    this.crossTrackM = this._legWp ? this.getCrossTrackError() : 0;
+    this.crossTrackM = this.getCrossTrackError();
   };
 
   FS.Autopilot = Autopilot;

@@ -79,6 +79,34 @@ test("thrust law cases: density, reverser, states", () => {
       check: (e) => assert.ok(Math.abs(e.fuelFlow - cfg.maxThrust * cfg.tsfcSL) < 1e-3, String(e.fuelFlow)),
     },
     {
+      name: "an engine spooling down with its reverser deployed still gives reverse thrust",
+      make: () => {
+        const e = running(key, 100);
+        e.reverserPos = 1;
+        e.commandShutdown();
+        return e;
+      },
+      lever: 0, secs: 0.5,
+      check: (e) => {
+        assert.equal(e.state, "shutting");
+        assert.ok(e.thrust < -0.1 * cfg.maxThrust, String(e.thrust));
+      },
+    },
+    {
+      name: "a starting engine with its reverser deployed gives no reverse thrust",
+      make: () => {
+        const e = new FS.Engine(cfg, 0);
+        e.reverserPos = 1;
+        e.commandStart(false);
+        return e;
+      },
+      lever: 0, secs: 0.95 * cfg.startTime,
+      check: (e) => {
+        assert.equal(e.state, "starting");
+        assert.equal(e.thrust, 0);
+      },
+    },
+    {
       name: "an engine that is off gives no thrust and burns nothing",
       make: () => new FS.Engine(cfg, 0),
       lever: 1, secs: 2,

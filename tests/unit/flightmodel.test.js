@@ -109,7 +109,12 @@ test("commands clamp their inputs", () => {
   fm.setThrottle(0, -2);
   fm.setThrottle(5, 0.5);
   fm.setThrottle("__proto__", 0.5);
+  // only "all", an engine's number or its digits address a lever
+  for (const idx of [null, undefined, "", " ", true, false, [], [1], "1.0", "1e0", 1.5, -1, 2]) fm.setThrottle(idx, 0.5);
   same(fm.throttle, [0, 1]);
+  fm.setThrottle("1", 0.25);
+  same(fm.throttle, [0, 0.25]);
+  fm.setThrottle(1, 1);
   fm.nudgeThrottle(0.3);
   same(fm.throttle, [0.3, 1]);
   const names = FS.Aero.flapDetents("B737-800");
@@ -126,6 +131,12 @@ test("commands clamp their inputs", () => {
   fresh.flapPos = 0.3;
   assert.equal(fresh.stepFlap(1), names[4]);
   assert.equal(fresh.stepFlap(-1), names[3]);
+  // a step moves by the given number of detents, clamped to the list
+  const stepsCases = [[2, 5], [-4, 1], [-9, 0], [0, 0], [NaN, 0], [99, names.length - 1]];
+  for (const [dir, idx] of stepsCases) {
+    assert.equal(fresh.stepFlap(dir), names[idx], "step " + dir);
+    assert.equal(fresh.flapDetentIndex, idx);
+  }
   fm.setSpoilers(2);
   fm.setBrakes(-1);
   assert.equal(fm.spoilerCmd, 1);
@@ -257,6 +268,42 @@ test("setState: invalid altitude warns and uses 0; a non-finite ground height co
   assert.equal(fm.heading, 10);
   assert.equal(fm.groundHeightAt(1, 2), 0);
   assert.equal(fm.gearPos, 0, "in the air the gear is up unless asked");
+});
+
+test("air data: standard atmosphere at the height; the ISA deviation shifts only the temperature", () => {
+  atZSPD();
+  const cases = [
+    { altFt: 0, isaDev: 0 },
+    { altFt: 10000, isaDev: 15 },
+    { altFt: 37000, isaDev: -10 },
+  ];
+  for (const c of cases) {
+    const fm = new FS.FlightModel("A320neo");
+    fm.placeInAir(31.2, 121.8, c.altFt, 90, 250);
+    fm.isaDev = c.isaDev;
+    const y = fm.pos.y; // the step reads the atmosphere at the height it starts from
+    fm.update(DT);
+    const isa = FS.Atmo.isa(y);
+    assert.equal(fm.rho, isa.rho, `${c.altFt} ft rho`);
+    assert.equal(fm.pressure, isa.p);
+    assert.equal(fm.soundSpeed, isa.a);
+    assert.equal(fm.sigma, isa.rho / FS.CONST.RHO0);
+    assert.ok(Math.abs(fm.ambientT - (isa.T - 273.15 + c.isaDev)) < 1e-9, `${c.altFt} ft T ${fm.ambientT}`);
+  }
+});
+
+test("control law record reads \"normal\" for every type, on the ground and in the air", () => {
+  atZSPD();
+  for (const key of TYPES) {
+    const fm = new FS.FlightModel(key);
+    assert.equal(fm.controlLaw, "normal", key);
+    fm.placeOnRunway("ZSPD", "16L");
+    fm.update(DT);
+    assert.equal(fm.getState().controlLaw, "normal", key + " on the ground");
+    fm.placeInAir(31.2, 121.8, 8000, 90, 220);
+    fm.update(DT);
+    assert.equal(fm.getState().controlLaw, "normal", key + " in the air");
+  }
 });
 
 test("gear and flaps move at their rates, and not without their hydraulics", () => {
@@ -397,13 +444,16 @@ test("touchdown and hard-landing events: one touchdown per contact, hard landing
     { name: "hard 700 fpm", fpm: 700, gear: true, hard: 1 },
     { name: "very hard 1500 fpm: one hard landing, a bounce may follow", fpm: 1500, gear: true, hard: 1, bounce: true },
     { name: "gear up 300 fpm", fpm: 300, gear: false, hard: 0 },
+    // contact in the very first step after placing in the air from a runway
+    { name: "hard 700 fpm on the first step after a re-placement", fpm: 700, gear: true, hard: 1, replaced: true, gap: 0.01 },
   ];
   for (const c of cases) {
     const fm = new FS.FlightModel("A320neo");
+    if (c.replaced) fm.placeOnRunway("ZSPD", "16L");
     fm.placeInAir(31.15, 121.8, 0, 162, 135, { flapPos: 1 });
     if (c.gear) fm.setGear(true), (fm.gearPos = 1);
-    // wheels 5 cm above the runway, descending at the case's rate
-    fm.pos.y = (c.gear ? fm.getGroundClearance() : 1.2) + 0.05;
+    // wheels 5 cm (or the case's gap) above the runway, descending at the case's rate
+    fm.pos.y = (c.gear ? fm.getGroundClearance() : 1.2) + (c.gap != null ? c.gap : 0.05);
     const vs = c.fpm / 196.8503937;
     const vw = FS.Quat.rotate(fm.q, fm.velBody);
     vw.y = -vs;
@@ -563,6 +613,37 @@ test("brakes heat with braking energy; a parked aircraft stays cool", () => {
   assert.equal(fm.antiSkidActive, true);
 });
 
+test("a braking main leg that leaves the ground stops heating its brakes", () => {
+  atZSPD();
+  const geoFm = new FS.FlightModel("A320neo");
+  const elev = geoFm.placeOnRunway("ZSPD", "16L").elevM;
+  let dropLeft = false;
+  let ref = null;
+  const fm = new FS.FlightModel("A320neo", {
+    // the ground falls away on the left of the centreline once dropLeft is set
+    groundHeightFn: (x, z) => {
+      if (!dropLeft) return elev;
+      const h = ref.hdg * DEG;
+      const right = (x - ref.x) * Math.cos(h) + (z - ref.z) * Math.sin(h);
+      return right < 0 ? elev - 5 : elev;
+    },
+  });
+  fm.placeOnRunway("ZSPD", "16L", { parkingBrake: false });
+  fm.update(DT);
+  fm.velBody.x = 40;
+  fm.setBrakes(1);
+  steps(fm, 0.5);
+  const hot = fm.brakeTemp.slice();
+  assert.ok(hot[0] > 20.5 && hot[3] > 20.5, hot.join());
+  ref = { x: fm.pos.x, z: fm.pos.z, hdg: fm.heading };
+  dropLeft = true;
+  for (let i = 0; i < 6; i++) fm.update(DT);
+  assert.equal(fm._legContact.mainL, false);
+  assert.equal(fm.onGround, true);
+  assert.ok(fm.brakeTemp[0] <= hot[0] && fm.brakeTemp[1] <= hot[1], `left brakes ${fm.brakeTemp.join()} from ${hot.join()}`);
+  assert.ok(fm.brakeTemp[3] > hot[3], "right brakes still heat");
+});
+
 test("fly-by-wire: near the Mach limit a full pull asks only 1.375 g", () => {
   atZSPD();
   const fm = new FS.FlightModel("A350-900");
@@ -620,4 +701,77 @@ test("stall protection of the direct law: shaker on above its angle, off 0.5° b
   fm.iasKt = 50;
   hold(shaker + 2);
   assert.equal(fm.stickShaker, false);
+});
+
+test("stand placement: the first usable and clear stand, else the first usable, else the first", () => {
+  const apt = atZSPD();
+  const elev = apt.elevFt * FS.CONST.FT;
+  const THREE = new FS.Sim().THREE;
+  const mat = new THREE.MeshBasicMaterial();
+  const flat = (name, x, z, size, y) => {
+    const m = new THREE.Mesh(new THREE.PlaneGeometry(size, size), mat);
+    m.rotation.x = -Math.PI / 2;
+    m.position.set(x, y, z);
+    m.name = name;
+    return m;
+  };
+  // A: pavement only under its centre (not usable); B: pavement, a terminal 50-70 m ahead (not
+  // clear); C: pavement, nothing ahead. All face north (-z).
+  const stands = [
+    { x: 0, z: 0, hdg: 0, name: "A1" },
+    { x: 200, z: 0, hdg: 0, name: "B2" },
+    { x: 400, z: 0, hdg: 0, name: "C3" },
+  ];
+  const group = new THREE.Group();
+  group.userData.airport = "ZSPD";
+  group.add(flat("osm:apron:a", 0, 0, 10, elev + 0.2));
+  group.add(flat("osm:apron:bc", 300, 0, 300, elev + 0.2));
+  const terminal = new THREE.Mesh(new THREE.BoxGeometry(20, 20, 20), mat);
+  terminal.position.set(200, elev + 10, -60);
+  terminal.name = "osm:terminal:1";
+  group.add(terminal);
+  // a shown non-pavement mesh above C's pavement makes C unclear; hidden (by its parent) it does not
+  const cover = new THREE.Group();
+  cover.add(flat("osm:grass:1", 400, 0, 6, elev + 0.5));
+
+  const saved = { sim: FS.sim, a3d: FS.Airport3D };
+  const picked = [];
+  FS.Airport3D = {
+    parkingStands: (icao, o) => {
+      picked.push(o.index);
+      return icao !== "ZSPD" ? [] : o.index > 0 ? [stands[Math.min(o.index, stands.length - 1)]] : stands.slice();
+    },
+  };
+  const cases = [
+    { name: "clear stand C", sim: true, want: "C3", pavement: true },
+    { name: "C covered: first usable B", sim: true, cover: true, want: "B2", pavement: true },
+    { name: "cover hidden by its parent: C again", sim: true, cover: true, hidden: true, want: "C3", pavement: true },
+    { name: "an index picks that stand as listed", sim: true, index: 1, want: "B2", pavement: false },
+    { name: "without the airport scene: the first stand", sim: false, want: "A1", pavement: false },
+  ];
+  try {
+    for (const c of cases) {
+      if (c.cover) group.add(cover);
+      else group.remove(cover);
+      cover.visible = !c.hidden;
+      FS.sim = c.sim ? { THREE, airport3dGroups: [group] } : null;
+      const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => elev });
+      const st = fm.placeAtStand("ZSPD", c.index != null ? { index: c.index, runwayIdent: "16L" } : {});
+      assert.equal(st.name, c.want, c.name);
+      assert.equal(fm.standName, c.want, c.name);
+      assert.equal(fm.standOnPavement, c.pavement, c.name);
+      // raised onto the pavement found 0.2 m above the terrain
+      const base = c.pavement ? elev + 0.2 : elev;
+      assert.ok(Math.abs(fm.pos.y - base - fm.getReferenceHeight()) < 1e-4, `${c.name}: ${fm.pos.y - base}`);
+      assert.equal(fm.onGround, true);
+      assert.equal(fm.time, 0);
+      assert.equal(fm.runwayIdent, c.index != null ? "16L" : null);
+    }
+    same(picked, [0, 0, 0, 1, 0]);
+    const fm = new FS.FlightModel("A320neo");
+    assert.throws(() => fm.placeAtStand("ZZZZ"), { message: "找不到停机位 ZZZZ" });
+  } finally {
+    FS.sim = saved.sim;
+    FS.Airport3D = saved.a3d;
+  }
 });

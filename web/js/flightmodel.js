@@ -70,6 +70,16 @@
     return true;
   };
 
+  // Fuel cut-off: a running engine shuts down, a start is abandoned and spools down.
+  Engine.prototype.cutFuel = function () {
+    if (this.state === "running") return this.commandShutdown();
+    if (this.state !== "starting") return false;
+    this.state = "shutting";
+    this.starterOn = false;
+    this.fuelOn = false;
+    return true;
+  };
+
   // Puts a running engine straight at a chosen N1 (set-up and scenarios).
   Engine.prototype.setRunning = function (n1, egt) {
     const c = this.cfg;
@@ -112,7 +122,7 @@
     const idle = c.n1Idle;
 
     if (!hasFuel && this.state === "running") {
-      this.commandShutdown();
+      this.cutFuel();
       this.starved = true;
     }
 
@@ -125,9 +135,7 @@
         if (p > 0.16 && !this.fuelOn) {
           if (!hasFuel) {
             // no fuel to light: the start is abandoned and the engine spools down
-            this.state = "shutting";
-            this.starterOn = false;
-            this.fuelOn = false;
+            this.cutFuel();
             this.starved = true;
             break;
           }
@@ -182,7 +190,7 @@
     else if (this.state !== "running") gross *= U.clamp01(this.n1 / idle);
     let thrust = gross;
     if (this.reverserPos > 0.02) thrust *= 1 - 1.45 * this.reverserPos;
-    if (this.state !== "running" && thrust < 0) thrust = 0;
+    if ((this.state === "off" || this.state === "starting") && thrust < 0) thrust = 0;
     this.grossThrust = gross;
     this.thrust = thrust;
 
@@ -206,10 +214,6 @@
 
   Engine.prototype.getThrustN = function () {
     return this.thrust;
-  };
-
-  Engine.prototype.isRunning = function () {
-    return this.state === "running" || this.state === "idle";
   };
 
   // ======================================================================= flight model
@@ -315,8 +319,7 @@
     this.surfaces = { elevator: 0, aileron: 0, rudder: 0, elevatorTrim: 0 };
     this.pilot = { pitch: 0, roll: 0, yaw: 0 };
     this.apCmd = { active: false, elevator: 0, aileron: 0, rudder: 0, athrActive: false, athrThrottle: null };
-    const fbw = ac.systems && ac.systems.flyByWire;
-    this.controlLaw = fbw && fbw.envelopeProtection ? "normal" : "direct";
+    this.controlLaw = "normal";
     this.pilotOverride = false;
     this.pilotOverrideMag = 0;
 
@@ -419,7 +422,7 @@
     this._M = { x: 0, y: 0, z: 0 };
     this._aeroFz = 0;
     this._groundFz = 0;
-    this._crashVS = 0;
+    this._prevContact = false;
     this.crashVS = 0;
 
     this._buildGear();
@@ -530,13 +533,7 @@
 
   FM.setThrottle = function (index, value) {
     const v = U.clamp01(fin(value) ? value : 0);
-    if (index === "all") {
-      for (let i = 0; i < this.throttle.length; i++) this.throttle[i] = v;
-      return;
-    }
-    const i = Number(index);
-    if (!Number.isInteger(i) || i < 0 || i >= this.engines.length) return;
-    this.throttle[i] = v;
+    for (const i of this._engineIndices(index)) this.throttle[i] = v;
   };
 
   FM.nudgeThrottle = function (delta) {
@@ -559,7 +556,7 @@
 
   FM.stepFlap = function (direction) {
     const cur = this.flapDetentIndex != null ? this.flapDetentIndex : FS.Aero.nearestDetent(this.typeKey, this.flapPos);
-    const d = fin(direction) ? Math.sign(direction) : 0;
+    const d = fin(Number(direction)) ? Number(direction) : 0;
     return this.setFlapDetent(cur + d);
   };
 
@@ -629,9 +626,10 @@
     return !!(this.batteryOn || this.apuGenOnline || this.genOnline[0] || this.genOnline[1]);
   };
 
+  // Engine indices addressed by a command: "all", or one index given as a number or digits.
   FM._engineIndices = function (index) {
     if (index === "all") return this.engines.map((e, i) => i);
-    const i = Number(index);
+    const i = typeof index === "number" ? index : typeof index === "string" && /^\d+$/.test(index) ? Number(index) : NaN;
     return Number.isInteger(i) && i >= 0 && i < this.engines.length ? [i] : [];
   };
 
@@ -929,9 +927,9 @@
   FM._airData = function () {
     const h = Math.max(0, this.pos.y);
     const atm = A.isa(h);
-    this.rho = this.isaDev ? A.density(h, this.isaDev) : atm.rho;
+    this.rho = atm.rho;
     this.pressure = atm.p;
-    this.soundSpeed = this.isaDev ? Math.sqrt(C.GAMMA * C.R_AIR * (atm.T + this.isaDev)) : atm.a;
+    this.soundSpeed = atm.a;
     this.ambientT = atm.T - 273.15 + this.isaDev;
     this.altM = this.pos.y;
     this.altFt = this.pos.y / C.FT;
@@ -992,7 +990,6 @@
     const alphaStall = this.flapData && this.flapData.alphaStall > 0 ? this.flapData.alphaStall * DEG : 0;
 
     if (!groundMode && fbwCfg && fbwCfg.envelopeProtection) {
-      this.controlLaw = "normal";
       const r = this.rates;
       // 1. load-factor demand
       let demand = U.clamp(pin >= 0 ? 1 + 1.5 * pin : 1 + 2 * pin, -0.5, 2.5);
@@ -1055,7 +1052,6 @@
     }
 
     // direct law
-    this.controlLaw = fbwCfg && fbwCfg.envelopeProtection ? "normal" : "direct";
     this._fbwPrevAlpha = alpha;
     s.elevator = U.damp(s.elevator, -pin, 0.09, dt);
     s.aileron = U.damp(s.aileron, rin, 0.1, dt);
@@ -1403,7 +1399,6 @@
       const ab = hasOwn(AUTOBRAKE_LEVEL, this.autoBrake) ? AUTOBRAKE_LEVEL[this.autoBrake] : 0;
       level = Math.max(level, ab);
     }
-    this._brakeLevel = level;
     const mu = 0.52 * (this.runwayWet ? 0.72 : 1);
 
     let totalN = 0;
@@ -1413,7 +1408,6 @@
     let fwX = 0;
     let fwY = 0;
     let fwZ = 0;
-    let brakePower = 0;
     let antiSkid = false;
     for (const leg of this.gear) {
       const hubB = { x: leg.x, y: leg.y, z: leg.z + leg.strutLen };
@@ -1424,6 +1418,7 @@
       if (gap > 0.02) {
         lc[leg.name] = false;
         comp[leg.name] = 0;
+        leg._brakePower = 0;
         continue;
       }
       lc[leg.name] = true;
@@ -1465,7 +1460,6 @@
       const brake = -sgn * Math.min(legMu * N * leg.brakeShare, avf * mg * 3) * level;
       const roll = -sgn * Math.min(0.02 * N, avf * mg * 3);
       if (level > 0.35 && avf > 0.5 && avf < 48 * KT && leg.brakeShare > 0) antiSkid = true;
-      brakePower += Math.abs(brake) * avf;
       // 8. force and moment
       const along = brake + roll;
       const Fw = { x: ax * along + bx * side, y: N, z: az * along + bz * side };
@@ -1483,7 +1477,6 @@
     this._F.y += Fgb.y;
     this._F.z += Fgb.z;
     this._groundFz = Fgb.z;
-    this._brakePower = brakePower;
 
     // 9. after the legs
     if (antiSkid) this.antiSkidActive = true;
@@ -1535,13 +1528,7 @@
       this.fuelKg = 0;
       let lit = false;
       for (const e of this.engines) {
-        if (e.state === "running" || e.state === "starting") lit = true;
-        e.commandShutdown();
-        if (e.state === "starting") {
-          e.state = "shutting";
-          e.starterOn = false;
-          e.fuelOn = false;
-        }
+        if (e.cutFuel()) lit = true;
       }
       if (!this._fuelEmpty && (lit || burn > 0)) {
         this._note("燃油耗尽, 全部发动机停车");
@@ -1756,6 +1743,8 @@
     this.onGround = !!rec.onGround;
     this._prevOnGround = this.onGround;
     this._prevContact = this.onGround;
+    this._prevMainContact = this.onGround;
+    this._hardLandingThisContact = false;
     this.wow = this.onGround;
     this._airData();
     this.flapData = FS.Aero.flapAt(this.ac, this.flapPos);
@@ -1885,12 +1874,16 @@
       const n = o.name || "";
       if (n.startsWith("osm:apron") || n.startsWith("osm:taxi")) pave.push(o);
       else if (/^osm:(terminal|build|roof|metal)/.test(n)) build.push(o);
-      if (o.visible) visible.push(o);
+    });
+    // shown meshes only (a hidden parent hides its children); the aircraft's own model is not
+    // part of the airport group
+    group.traverseVisible((o) => {
+      if (o.isMesh) visible.push(o);
     });
     group.updateMatrixWorld(true);
     const ray = new THREE.Raycaster();
     const down = new THREE.Vector3(0, -1, 0);
-    const hitPave = (x, z, meshes) => {
+    const firstHit = (x, z, meshes) => {
       ray.set(new THREE.Vector3(x, 5000, z), down);
       const hits = ray.intersectObjects(meshes, false);
       return hits.length ? hits[0] : null;
@@ -1900,13 +1893,12 @@
       const h = (st.hdg || 0) * DEG;
       const fx = Math.sin(h);
       const fz = -Math.cos(h);
-      const terrain = this.groundHeightAt(st.x, st.z);
       const pts = [[st.x, st.z], [st.x + 15 * fx, st.z + 15 * fz], [st.x - 15 * fx, st.z - 15 * fz]];
       let usable = true;
       let centreH = null;
       for (let i = 0; i < pts.length; i++) {
-        const hit = hitPave(pts[i][0], pts[i][1], pave);
-        if (!hit || hit.point.y < terrain - 0.01) {
+        const hit = firstHit(pts[i][0], pts[i][1], pave);
+        if (!hit || hit.point.y < this.groundHeightAt(pts[i][0], pts[i][1]) - 0.01) {
           usable = false;
           break;
         }
@@ -1914,7 +1906,7 @@
       }
       if (!usable) continue;
       if (!firstUsable) firstUsable = { stand: st, pavement: centreH };
-      const top = hitPave(st.x, st.z, visible.filter((m) => !(this._ownModel && isDescendant(m, this._ownModel))));
+      const top = firstHit(st.x, st.z, visible);
       let clear = !!top && pave.indexOf(top.object) >= 0;
       if (clear) {
         const v = new THREE.Vector3();
@@ -1938,11 +1930,6 @@
     }
     return firstUsable || { stand: stands[0], pavement: null };
   };
-
-  function isDescendant(obj, root) {
-    for (let o = obj; o; o = o.parent) if (o === root) return true;
-    return false;
-  }
 
   FM.placeAtStand = function (icao, options) {
     const o = options || {};

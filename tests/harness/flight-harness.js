@@ -66,7 +66,7 @@ function makeEnv(weather, groundFn) {
 
 class FlightHarness {
   // options: aircraft (type key), fuelKg, payloadKg, frameHz (60), weather, autopilot (create the
-  // autopilot when the module is loaded), groundHeightFn, useSim (default: when FS.Sim exists),
+  // autopilot when the module is loaded), groundHeightFn,
   // logEvery (s of model time between trajectory samples, 0.5), FS (an already loaded namespace).
   constructor(options) {
     const o = options || {};
@@ -87,19 +87,14 @@ class FlightHarness {
     this.ap = null;
     if (o.autopilot && typeof FS.Autopilot === "function") this.ap = new FS.Autopilot(this.fm);
 
-    const useSim = o.useSim !== undefined ? !!o.useSim : typeof FS.Sim === "function";
-    this.sim = null;
-    if (useSim) {
-      const sim = new FS.Sim();
-      sim.env = this.env;
-      sim.fm = this.fm;
-      sim.ap = this.ap;
-      sim.input = this.input;
-      sim.running = true;
-      this.sim = sim;
-    } else {
-      this._loop = { lastTime: 0, hasTicked: false, accumulator: 0, paused: false, timeScale: 1 };
-    }
+    if (typeof FS.Sim !== "function") throw new Error("flight harness: FS.Sim (js/main.js) is not loaded");
+    const sim = new FS.Sim();
+    sim.env = this.env;
+    sim.fm = this.fm;
+    sim.ap = this.ap;
+    sim.input = this.input;
+    sim.running = true;
+    this.sim = sim;
 
     this.nowMs = 0;
     this.frames = 0;
@@ -150,7 +145,7 @@ class FlightHarness {
   _afterPlacement(geo) {
     this.runway = geo || null;
     this._start = { x: this.fm.pos.x, z: this.fm.pos.z, t: this.fm.time };
-    if (this.sim) this.sim._toElev = this.fm.altFt;
+    this.sim._toElev = this.fm.altFt;
     this._nextSample = this.fm.time;
   }
 
@@ -196,8 +191,7 @@ class FlightHarness {
     }
     if (this._each.length) this._each = this._each.filter((fn) => fn(this) !== false);
     this.nowMs += 1000 / this.frameHz;
-    if (this.sim) this.sim.tick(this.nowMs);
-    else this._tick(this.nowMs);
+    this.sim.tick(this.nowMs);
     this.frames++;
     if (this.logEvery > 0 && this.fm.time >= this._nextSample) {
       this.traj.push(this.sample());
@@ -224,42 +218,7 @@ class FlightHarness {
   }
 
   get state() {
-    return this.sim ? this.sim._stateCache : this._state;
-  }
-
-  // The frame loop's physics part, for a namespace without the simulator module.
-  _tick(now) {
-    const FS = this.FS;
-    const L = this._loop;
-    const fm = this.fm;
-    const rawDt = L.hasTicked ? Math.min(0.1, Math.max(0, (now - L.lastTime) / 1000)) : 0;
-    L.hasTicked = true;
-    L.lastTime = now;
-    const dt = L.paused ? 0 : rawDt * L.timeScale;
-    const a = this.input.axes;
-    if (!L.paused) {
-      fm.setPilotInput(a.pitch, a.roll, a.yaw);
-      if (!(this.ap && fm.ap.athr)) {
-        if (fm.engines.length === 2) {
-          fm.setThrottle(0, a.throttleL);
-          fm.setThrottle(1, a.throttleR);
-        } else fm.setThrottle("all", a.throttle);
-      }
-      fm.setBrakes(Math.max(this.input.isDown("brakes") ? 1 : 0, this.input.brakeAxis || 0));
-    }
-    const fixed = 1 / FS.CFG.physicsHz;
-    L.accumulator = Math.min(L.accumulator + dt, 0.5);
-    let steps = 0;
-    while (L.accumulator >= fixed && steps < FS.CFG.maxSubSteps) {
-      const w = this.env.weather;
-      fm.setWind(w.windDirDeg, w.windSpeedKt, w.gustKt, w.turbulence);
-      fm.update(fixed);
-      L.accumulator -= fixed;
-      steps++;
-    }
-    if (steps >= FS.CFG.maxSubSteps) L.accumulator = 0;
-    if (!L.paused && this.ap) this.ap.update(steps * fixed);
-    this._state = fm.getState();
+    return this.sim._stateCache;
   }
 
   // ---------------------------------------------------------------- log

@@ -545,6 +545,7 @@ test("V/S and level change hand over to altitude capture once the capture law as
     [10200, 1500, "VS", "VS"], // moving away
     [10150, -1500, "FLCH", "ALT SEL"],
     [9990, 100, "FPA", "ALT"], // captured and, within 40 ft, straight to hold
+    [9800, 1500, "VNAV", "VNAV"], // VNAV keeps its own level-off
   ];
   for (const [alt, vs, mode, want] of rows) {
     const fm = fakeFm({ altFt: alt, vsFpm: vs });

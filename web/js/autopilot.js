@@ -12,7 +12,6 @@
   // Roll-out steering gains: heading correction per metre off the centre line and per m/s of drift,
   // its limit (deg), rudder per degree of heading error and per deg/s of yaw rate.
   const RO = { kLat: 0.5, kLatRate: 2, maxCorr: 10, kHdg: 0.1, kR: 0.15 };
-  const EARTH_R = (FS.CONST && FS.CONST.EARTH_R) || 6371008.8;
 
   function has(o, k) {
     return o != null && Object.prototype.hasOwnProperty.call(o, k);
@@ -695,8 +694,9 @@
       return 0;
     }
 
-    // Altitude capture from V/S, FPA, level change and VNAV when the capture law would climb slower.
-    if (a.targetAltFt != null && (pm === "VS" || pm === "FPA" || pm === "FLCH" || pm === "SPD" || pm === "VNAV")) {
+    // Altitude capture from V/S, FPA and level change when the capture law would climb slower
+    // (VNAV levels off by its own profile).
+    if (a.targetAltFt != null && (pm === "VS" || pm === "FPA" || pm === "FLCH" || pm === "SPD")) {
       const e = a.targetAltFt - alt;
       const toward = e * vs > 0;
       const window = Math.max(60, (vs * vs) / (3600 * 3.2) + Math.abs(vs) / 60 * 0.5);
@@ -994,8 +994,7 @@
   // so points across the date line from the reference stay on the near side.
   function worldOf(lat, lon) {
     const G = FS.Geo;
-    const dLon = U.wrap180(lon - G.refLon);
-    return { x: dLon * DEG * EARTH_R * G.cosRef, z: -(lat - G.refLat) * DEG * EARTH_R };
+    return G.toWorld(lat, G.refLon + U.wrap180(lon - G.refLon));
   }
   function bearingXZ(from, to) {
     return U.wrap360(Math.atan2(to.x - from.x, -(to.z - from.z)) * RAD);

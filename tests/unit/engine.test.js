@@ -183,6 +183,20 @@ test("fuel starvation: a start without fuel fails, a running engine without fuel
   assert.equal(e.starved, true);
   assert.equal(e.thrust, 0);
 
+  // fuel lost after light-off: the start is cut at once and never reaches "running"
+  const lit = new FS.Engine(cfg, 0);
+  lit.commandStart(false);
+  run(lit, 0.3 * cfg.startTime, 0);
+  assert.equal(lit.fuelOn, true);
+  const seen = new Set();
+  for (let i = 0; i < Math.round((cfg.startTime + 40) / DT); i++) {
+    lit.update(DT, 0, 15, 0, 1, 0, false);
+    seen.add(lit.state);
+  }
+  assert.equal(seen.has("running"), false, [...seen].join());
+  assert.equal(lit.state, "off");
+  assert.equal(lit.starved, true);
+
   const r = running("B737-800", 60);
   run(r, 0.1, 0.5, { fuel: false });
   assert.equal(r.state, "shutting");

@@ -121,7 +121,8 @@
     const hasFuel = fuelAvailable !== false;
     const idle = c.n1Idle;
 
-    if (!hasFuel && this.state === "running") {
+    // out of fuel: a running engine, or a start whose fuel is already on, is cut off
+    if (!hasFuel && (this.state === "running" || (this.state === "starting" && this.fuelOn))) {
       this.cutFuel();
       this.starved = true;
     }

@@ -270,14 +270,22 @@ TEST_F(DumpTest, NotADatabaseFolderPrintsAnEmptyObject) {
   EXPECT_TRUE(fs::is_empty(base_));
 }
 
-TEST_F(DumpTest, ADatabaseThatCannotBeOpenedReportsFailure) {
+TEST_F(DumpTest, ADatabaseThatCannotBeOpenedReportsFailureOnOneLine) {
   std::ofstream(db_dir_ / "CURRENT") << "MANIFEST-000099\n";
-  const auto r = dump(base_, {db_dir_.string()});
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.out, "{}\n");
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_NE(r.err.find("cannot open database"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::is_empty(base_));
+  // The reason names the copy's path, which may hold line breaks.
+  for (const fs::path& base : {base_, base_ / "line\nbreak\r"}) {
+    SCOPED_TRACE(base.string());
+    const auto r = dump(base, {db_dir_.string()});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "{}\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.starts_with("legacy storage not read completely: cannot open database"))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n"));
+  }
+  EXPECT_EQ(listing(base_), std::vector<std::string>{"line\nbreak\r"});
+  EXPECT_TRUE(fs::is_empty(base_ / "line\nbreak\r"));
 }
 
 TEST_F(DumpTest, ADamagedTablePrintsWhatWasReadAndReportsFailure) {

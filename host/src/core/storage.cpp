@@ -19,17 +19,16 @@ namespace fs = std::filesystem;
 namespace volantis {
 namespace {
 
-void append_latin1(std::string& out, unsigned char c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void note(std::string& failure, const std::string& reason) {
   if (failure.empty()) failure = reason;
+}
+
+// The reason goes on one line of standard error: paths may hold line breaks.
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return text;
 }
 
 }  // namespace
@@ -117,12 +116,7 @@ std::optional<std::string> decode_storage_string(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
   const auto format = static_cast<unsigned char>(bytes[0]);
   const std::string_view text = bytes.substr(1);
-  if (format == 1) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) append_latin1(out, static_cast<unsigned char>(c));
-    return out;
-  }
+  if (format == 1) return latin1_to_utf8(text);
   if (format == 0) {
     if (text.size() % 2 != 0) return std::nullopt;
     std::vector<char16_t> units(text.size() / 2);
@@ -180,7 +174,7 @@ int dump_legacy_storage(const std::string& folder, const std::string& origin, st
   const bool written =
       std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
   if (!result.failure.empty()) {
-    std::fprintf(err, "legacy storage not read completely: %s\n", result.failure.c_str());
+    std::fprintf(err, "legacy storage not read completely: %s\n", one_line(result.failure).c_str());
     std::fflush(err);
   }
   if (!written) return 1;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace volantis {
 
@@ -12,6 +13,9 @@ std::optional<std::string> utf16_to_utf8(std::span<const char16_t> units);
 
 // Converts UTF-16 code units to UTF-8, writing U+FFFD for every unpaired surrogate.
 std::string utf16_to_utf8_lossy(std::span<const char16_t> units);
+
+// Converts Latin-1 bytes (each one character U+0000 to U+00FF) to UTF-8.
+std::string latin1_to_utf8(std::string_view bytes);
 
 // Lower-cases the ASCII letters A to Z only; every other byte is kept.
 std::string ascii_lower(std::string_view s);

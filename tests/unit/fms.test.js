@@ -254,6 +254,9 @@ test("loadIcaoRoute skips an unknown ICAO with a warning and keeps records' cons
   assert.equal(f.route[1].altFt, 5000);
   assert.equal(f.route[1].spdKt, 250);
   assert.equal(f.route[0].altFt, null);
+  // Airport waypoints are plain waypoint records.
+  const members = ["altFt", "flyOver", "ident", "lat", "lon", "spdKt", "type", "x", "z"];
+  for (const w of f.route) assert.deepEqual(Object.keys(w).sort(), members);
   const warn = FS.Log.lines().slice(before).filter((l) => l.includes("FMS: 未知机场 ZZZZ"));
   assert.equal(warn.length, 1);
   assert.ok(f.totalDistanceNm > 500 && f.totalDistanceNm < 700);

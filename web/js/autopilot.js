@@ -1102,20 +1102,21 @@
   F.loadIcaoRoute = function (list) {
     this.clearRoute();
     const items = Array.isArray(list) ? list : [];
+    const found = [];
     for (const item of items) {
-      const rec = item && typeof item === "object" ? item : { icao: item };
-      const a = airport(rec.icao);
+      const isRec = item != null && typeof item === "object";
+      const icao = isRec ? item.icao : item;
+      const a = airport(icao);
       if (!a) {
-        FS.Log.warn("FMS: 未知机场 " + String(rec.icao));
+        FS.Log.warn("FMS: 未知机场 " + String(icao));
         continue;
       }
-      const w = this._airportWaypoint(a, item && typeof item === "object" ? rec : null);
-      w._airport = a;
-      this.route.push(w);
+      this.route.push(this._airportWaypoint(a, isRec ? item : null));
+      found.push(a);
     }
-    if (this.route.length) {
-      this.origin = this.route[0]._airport;
-      this.destination = this.route[this.route.length - 1]._airport;
+    if (found.length) {
+      this.origin = found[0];
+      this.destination = found[found.length - 1];
     }
     this.computeProfile();
     return this.route.length;

@@ -184,6 +184,10 @@ test("direct-to inserts before the active waypoint; after passing it the old one
   assert.deepEqual([f._legStart.x, f._legStart.z], [f.route[1].x, f.route[1].z]);
   assert.deepEqual(ev.seen.map((e) => e.n), ["fms:directTo", "fms:legChanged"]);
   assert.equal(f.directToWaypoint("XXXX"), false);
+  // Direct-to an airport by its ICAO: an airport waypoint before the active one.
+  assert.equal(f.directToWaypoint("zspd"), true);
+  const dct = f.getActiveWaypoint();
+  assert.deepEqual([dct.ident, dct.type, f.route[f.activeLeg + 1].ident], ["ZSPD", "airport", "B"]);
 });
 
 test("profile bounds: top of climb within the first half, top of descent not before 40 %", () => {

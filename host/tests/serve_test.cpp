@@ -22,6 +22,7 @@ namespace {
 struct Reply {
   int status = 0;
   std::map<std::string, std::string> headers;  // names lower-cased
+  std::map<std::string, int> header_count;     // how often each name came
   std::string body;
 };
 
@@ -79,6 +80,7 @@ class ServeTest : public testing::Test {
       std::string name = line.substr(0, colon);
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       r.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+      ++r.header_count[name];
       pos = eol + 2;
     }
     r.body = all.substr(end + 4);
@@ -110,6 +112,7 @@ TEST_F(ServeTest, ServesEveryAssetDecompressedOrAsStoredBrotli) {
     EXPECT_FALSE(plain.headers.contains("content-encoding"));
     EXPECT_EQ(plain.headers["content-type"], content_type_for(e.path));
     EXPECT_EQ(plain.headers["x-content-type-options"], "nosniff");
+    EXPECT_EQ(plain.header_count["x-content-type-options"], 1);
     EXPECT_TRUE(plain.body == inflate(e));
     Reply br = get(std::string(e.path), "Accept-Encoding: gzip, br\r\n");
     EXPECT_EQ(br.status, 200);
@@ -163,6 +166,7 @@ TEST_F(ServeTest, RefusesTraversalUnknownPathsOtherMethodsAndForeignHosts) {
     Reply r = request(c.raw);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.headers["x-content-type-options"], "nosniff");
+    EXPECT_EQ(r.header_count["x-content-type-options"], 1);
     EXPECT_EQ(r.body.find("root:"), std::string::npos);
     EXPECT_EQ(r.body.find("<html"), std::string::npos);
   }

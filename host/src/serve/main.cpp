@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
   server.Patch(".*", not_allowed);
   server.Delete(".*", not_allowed);
   server.Options(".*", not_allowed);
+  // Every refusal, ours or the server's own (a malformed request line), says nosniff once.
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!res.has_header("X-Content-Type-Options")) {
+      res.set_header("X-Content-Type-Options", "nosniff");
+    }
     if (res.body.empty()) res.set_content(std::to_string(res.status) + "\n", "text/plain");
   });
 

@@ -101,12 +101,11 @@ TEST(RuntimePrompt, WindowsAsksYesNoWithWarningAndOpensTheDownloadPageOnYes) {
   const auto p = runtime_missing_prompt(Platform::kWindows);
   EXPECT_EQ(p.caption, "Volantis Pro");
   EXPECT_EQ(p.flags, 0x34u);
-  const auto paragraphs = p.text.find("\n\n");
-  ASSERT_NE(paragraphs, std::string::npos);
-  EXPECT_EQ(p.text.substr(0, paragraphs),
-            "翔程需要 Microsoft Edge WebView2 运行时 (Windows 11 与已更新的 Windows 10 自带)。");
-  EXPECT_TRUE(
-      p.text.ends_with("Click Yes to open Microsoft's download page, then restart the game."));
+  EXPECT_EQ(p.text,
+            "翔程需要 Microsoft Edge WebView2 运行时 (Windows 11 与已更新的 Windows 10 自带)。\n\n"
+            "本机未检测到 WebView2。点击「是」打开微软官方下载页, 安装后重新启动游戏。\n\n"
+            "Volantis needs the Microsoft Edge WebView2 Runtime. Click Yes to open Microsoft's "
+            "download page, then restart the game.");
   EXPECT_EQ(runtime_prompt_action(p, kIdYes),
             "https://developer.microsoft.com/microsoft-edge/webview2/#download");
   EXPECT_EQ(runtime_prompt_action(p, 7), std::nullopt);  // IDNO

@@ -119,7 +119,6 @@ int main() {
     items = r.items.size();
     json_bytes = volantis::items_to_json(r.items).size();
   });
-  fs::create_directories(work / "run");
   out["dump_records"] = items;
   out["dump_json_bytes"] = json_bytes;
   std::size_t walked = 0;

@@ -640,10 +640,9 @@
     }
     this._hudCleared = false;
     try {
-      const record = this._displayData(st);
       hd.render({
         st,
-        ils: record.ils,
+        ils: this._ilsRecord(),
         speedBug: this._vspeeds ? this._vspeeds.V2 : undefined,
         altBug: this.ap && this.ap.ap ? this.ap.ap.targetAltFt : undefined,
       });

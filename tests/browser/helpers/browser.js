@@ -213,4 +213,19 @@ function readCanvas(page, id) {
   }, id);
 }
 
-module.exports = { ROOT, WEB, CHROMIUM, CHROMIUM_ARGS, startServer, getShared, closeAll, openPage, withPage, readCanvas };
+// Screenshots are test artefacts for a person to look at, never committed.
+const ARTIFACTS = path.join(ROOT, "build/artifacts/screenshots");
+
+/** Saves a PNG of the page (or of one element, by selector) as build/artifacts/screenshots/<name>.png. */
+async function shot(page, name, selector) {
+  fs.mkdirSync(ARTIFACTS, { recursive: true });
+  const file = path.join(ARTIFACTS, name.replace(/[^A-Za-z0-9._-]+/g, "_") + ".png");
+  if (selector) await page.locator(selector).screenshot({ path: file });
+  else await page.screenshot({ path: file });
+  return file;
+}
+
+module.exports = {
+  ROOT, WEB, CHROMIUM, CHROMIUM_ARGS, ARTIFACTS,
+  startServer, getShared, closeAll, openPage, withPage, readCanvas, shot,
+};

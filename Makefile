@@ -6,7 +6,7 @@ BUILD ?= build
 HOST_BUILD := $(BUILD)/host
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps vendor web host run test test-unit test-host test-browser test-window bench clean format
+.PHONY: all deps vendor web host run test test-unit test-flight test-host test-browser test-window bench clean format
 
 all: web host
 
@@ -34,10 +34,14 @@ run: host
 	@bash tools/run.sh
 
 test: host
-	@$(MAKE) --no-print-directory test-unit test-host test-browser test-window
+	@$(MAKE) --no-print-directory test-unit test-flight test-host test-browser test-window
 
 test-unit:
 	node --test tests/unit/
+
+# Closed-loop flights through the flight harness: slower, kept out of test-unit.
+test-flight:
+	@if compgen -G 'tests/flight/*.test.js' >/dev/null; then node --test tests/flight/; fi
 
 test-host:
 	@if [ -f $(HOST_BUILD)/CTestTestfile.cmake ]; then \

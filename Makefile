@@ -6,7 +6,7 @@ BUILD ?= build
 HOST_BUILD := $(BUILD)/host
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps vendor web host run test test-unit test-flight test-host test-browser test-window bench clean format
+.PHONY: all deps vendor web host run test lint test-unit test-flight test-host test-browser test-window bench clean format
 
 all: web host
 
@@ -34,7 +34,11 @@ run: host
 	@bash tools/run.sh
 
 test: host
-	@$(MAKE) --no-print-directory test-unit test-flight test-host test-browser test-window
+	@$(MAKE) --no-print-directory lint test-unit test-flight test-host test-browser test-window
+
+# ESLint with a small rule set (eslint.config.js): unused and undefined names, prototype builtins.
+lint:
+	npx --no-install eslint .
 
 test-unit:
 	node --test tests/unit/

@@ -25,6 +25,13 @@ function steps(fm, seconds) {
   for (let i = 0; i < n; i++) fm.update(DT);
 }
 
+// A flight model on its built-in engine, APU and hydraulics logic (no aircraft systems object).
+function bare(key, options) {
+  const fm = new FS.FlightModel(key, options);
+  fm.sys = null;
+  return fm;
+}
+
 // Records the bus events emitted while fn runs.
 function recordEvents(fn) {
   const seen = [];
@@ -308,7 +315,7 @@ test("control law record reads \"normal\" for every type, on the ground and in t
 
 test("gear and flaps move at their rates, and not without their hydraulics", () => {
   atZSPD();
-  const fm = new FS.FlightModel("A330-300");
+  const fm = bare("A330-300");
   fm.placeInAir(31.2, 121.8, 8000, 90, 220);
   fm.setGear(true);
   fm.setFlapDetent(2);
@@ -484,7 +491,7 @@ test("touchdown and hard-landing events: one touchdown per contact, hard landing
 test("engines through the flight model: start in startTime, maxThrust, burn at the flow, tanks dry", () => {
   atZSPD();
   for (const key of TYPES) {
-    const fm = new FS.FlightModel(key);
+    const fm = bare(key);
     fm.placeOnRunway("ZSPD", "16L");
     assert.equal(fm.totalThrust, 0);
     fm.update(DT);
@@ -549,7 +556,7 @@ test("tanks running dry shut every engine down, every time, and a restart fails"
 
 test("electrical power, APU and battery without the systems module", () => {
   atZSPD();
-  const fm = new FS.FlightModel("A320neo");
+  const fm = bare("A320neo");
   fm.placeOnRunway("ZSPD", "16L");
   let events = recordEvents(() => assert.equal(fm.toggleBattery(), false));
   same(events.filter((e) => e.ev === "fm:battery").map((e) => e.payload), [{ on: false }]);

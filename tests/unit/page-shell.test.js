@@ -16,7 +16,7 @@ const text = (id) => $(id).textContent.replace(/\s+/g, " ").trim();
 // The page's full script order; the page lists the existing ones in this order.
 const ORDER = [
   "js/pro-edition.js", "vendor/three.min.js", "js/utils.js", "js/config.js", "js/pro-liveries.js", "js/airports.js",
-  "js/systems.js", "js/flightmodel.js", "js/autopilot.js", "js/avionics.js",
+  "js/systems.js", "js/engine.js", "js/flightmodel.js", "js/autopilot.js", "js/avionics.js",
   "models/tex_cockpit_airbus.js", "models/tex_a350.js", "models/tex_b787.js", "models/tex_a330.js",
   "models/tex_a321neo.js", "models/tex_b738g.js", "models/tex_b777g.js",
   "models/ac_a350_900.js", "models/ac_a350_1000.js", "models/ac_a320neo.js", "models/ac_a320ceo.js",

@@ -77,13 +77,9 @@
       freqMHz: ils.freqMHz,
     };
   }
-  // Thrust lever that gives an N1 (%): the inverse of the engine's lever-to-N1 schedule, which is
-  // linear from idle to maximum and lowered by up to 6 % in thin air.
+  // Thrust lever that gives an N1 (%): the engine's own schedule inverted.
   function leverForN1(n1, eng, sigma) {
-    const idle = num(eng && eng.n1Idle, 22);
-    const max = num(eng && eng.n1Max, 100);
-    const thin = 1 - 0.06 * (1 - U.clamp01(num(sigma, 1)));
-    return U.clamp01((n1 / thin - idle) / Math.max(1, max - idle));
+    return FS.Engine.leverForN1(n1, eng, sigma);
   }
   // Default targets: the heading rounded to a whole degree, the altitude rounded to 100 ft.
   function roundHdg(h) {

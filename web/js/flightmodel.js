@@ -1,6 +1,6 @@
 /* flightmodel.js — the aircraft's rigid-body flight dynamics (FS.FlightModel): air data, aerodynamics,
-   gear contact, control laws, configuration, warnings, placement and the state snapshot; and the turbofan
-   engines it owns (FS.Engine). */
+   gear contact, control laws, configuration, warnings, placement and the state snapshot. Its turbofans
+   are FS.Engine (engine.js). */
 (function (FS) {
   "use strict";
   const U = FS.Utils;
@@ -14,208 +14,13 @@
   const KT = C.KT;
   const FPM = 196.8503937;
   const REF_QBAR = 0.5 * C.RHO0 * (130 * KT) * (130 * KT); // 2739.49 Pa, FBW elevator authority reference
-  const hasOwn = (o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k);
+  const hasOwn = U.hasOwn;
   const fin = (v) => typeof v === "number" && isFinite(v);
+  const Engine = FS.Engine;
 
   function emit(ev, payload) {
     if (FS.Bus && FS.Bus.emit) FS.Bus.emit(ev, payload);
   }
-
-  // ======================================================================= engine
-  const ENGINE_DEFAULTS = {
-    maxThrust: 120000, n1Idle: 22, n1Max: 100, spoolUp: 2.4, spoolDown: 3.3, startTime: 35,
-    tsfcSL: 0.033, tsfcCruise: 0.055, egtIdle: 400, egtMax: 940,
-  };
-
-  function Engine(cfg, index) {
-    this.cfg = Object.assign({}, ENGINE_DEFAULTS, cfg || {});
-    this.index = index | 0;
-    this.side = this.index === 0 ? -1 : 1;
-    this.n1 = 0;
-    this.n2 = 0;
-    this.egt = 15;
-    this.thrust = 0;
-    this.grossThrust = 0;
-    this.fuelFlow = 0;
-    this.state = "off";
-    this.startTimer = 0;
-    this.n1Command = 0;
-    this.fuelOn = false;
-    this.starterOn = false;
-    this.autoStart = false;
-    this.fireWarning = false;
-    this.vibration = 0;
-    this.oilTemp = 15;
-    this.oilPressure = 0;
-    this.reverserPos = 0;
-    this.reverserArmed = false;
-    this.bleed = true;
-    this.starved = false; // set when a start or a run ended for want of fuel (read and cleared by the flight model)
-  }
-
-  Engine.prototype.commandStart = function (auto) {
-    if (this.state !== "off") return false;
-    this.state = "starting";
-    this.startTimer = 0;
-    this.starterOn = true;
-    this.fuelOn = false;
-    this.autoStart = !!auto;
-    return true;
-  };
-
-  Engine.prototype.commandShutdown = function () {
-    if (this.state !== "running") return false;
-    this.state = "shutting";
-    this.fuelOn = false;
-    return true;
-  };
-
-  // Fuel cut-off: a running engine shuts down, a start is abandoned and spools down.
-  Engine.prototype.cutFuel = function () {
-    if (this.state === "running") return this.commandShutdown();
-    if (this.state !== "starting") return false;
-    this.state = "shutting";
-    this.starterOn = false;
-    this.fuelOn = false;
-    return true;
-  };
-
-  // Puts a running engine straight at a chosen N1 (set-up and scenarios).
-  Engine.prototype.setRunning = function (n1, egt) {
-    const c = this.cfg;
-    this.state = "running";
-    this.fuelOn = true;
-    this.starterOn = false;
-    this.startTimer = 0;
-    this.n1 = fin(n1) ? n1 : c.n1Idle;
-    this.n1Command = this.n1;
-    this.n2 = Math.min(100, 52 + 0.48 * this.n1);
-    this.egt = fin(egt) ? egt : c.egtIdle;
-    this.oilPressure = 30 + 55 * U.clamp01(this.n1 / 100);
-    this.oilTemp = Math.max(this.oilTemp, 70);
-  };
-
-  Engine.prototype.setOff = function () {
-    this.state = "off";
-    this.fuelOn = false;
-    this.starterOn = false;
-    this.n1 = 0;
-    this.n2 = 0;
-    this.n1Command = 0;
-    this.thrust = 0;
-    this.grossThrust = 0;
-    this.fuelFlow = 0;
-    this.vibration = 0;
-    this.oilPressure = 0;
-  };
-
-  // fuelAvailable (default true): whether the aircraft has fuel on board. Without it a running
-  // engine shuts down and a start fails when its fuel should come on.
-  Engine.prototype.update = function (dt, lever, ambientT, mach, sigma, tas, fuelAvailable) {
-    if (!(dt > 0)) return;
-    const c = this.cfg;
-    const amb = fin(ambientT) ? ambientT : 15;
-    const sig = fin(sigma) ? sigma : 1;
-    const M = fin(mach) ? Math.max(0, mach) : 0;
-    const lev = U.clamp01(fin(lever) ? lever : 0);
-    const hasFuel = fuelAvailable !== false;
-    const idle = c.n1Idle;
-
-    // out of fuel: a running engine, or a start whose fuel is already on, is cut off
-    if (!hasFuel && (this.state === "running" || (this.state === "starting" && this.fuelOn))) {
-      this.cutFuel();
-      this.starved = true;
-    }
-
-    let target = 0;
-    let egtTarget = null;
-    switch (this.state) {
-      case "starting": {
-        this.startTimer += dt;
-        const p = this.startTimer / Math.max(0.1, c.startTime);
-        if (p > 0.16 && !this.fuelOn) {
-          if (!hasFuel) {
-            // no fuel to light: the start is abandoned and the engine spools down
-            this.cutFuel();
-            this.starved = true;
-            break;
-          }
-          this.fuelOn = true;
-        }
-        this.n2 = Math.min(100, 62 * U.smoothstep(p / 0.85));
-        target = idle * U.smoothstep(U.clamp01((p - 0.14) / 0.86));
-        egtTarget = amb + (target / idle) * (c.egtIdle - amb) + 260 * Math.exp(-Math.pow((p - 0.52) / 0.16, 2));
-        if (p >= 1) {
-          this.state = "running";
-          this.starterOn = false;
-          this.fuelOn = true;
-        }
-        break;
-      }
-      case "shutting":
-        target = 0;
-        this.fuelOn = false;
-        this.starterOn = false;
-        this.n2 = Math.max(0, this.n2 - 8 * dt);
-        break;
-      case "running":
-        target = (idle + lev * (c.n1Max - idle)) * (1 - 0.06 * (1 - U.clamp01(sig)));
-        break;
-      default:
-        this.starterOn = false;
-        this.fuelOn = false;
-        target = 0;
-    }
-    this.n1Command = target;
-
-    // spool
-    const sigLoss = 1 - U.clamp01(sig);
-    const tauUp = c.spoolUp * U.lerp(0.75, 1.45, U.clamp01((this.n1 - idle) / (100 - idle))) * U.lerp(1, 1.6, sigLoss);
-    const tauDn = c.spoolDown * U.lerp(1, 1.25, U.clamp01(this.n1 / 100)) * U.lerp(1, 1.4, sigLoss);
-    this.n1 = U.lag(this.n1, target, tauUp, tauDn, dt);
-    if (this.state === "off") this.n2 = U.damp(this.n2, 0, 1.6, dt);
-    else if (this.state !== "shutting") this.n2 = U.damp(this.n2, 52 + 0.48 * this.n1, 1.6, dt);
-
-    if (this.state === "shutting" && this.n1 <= 0.35 && this.n2 <= 0.5) {
-      this.state = "off";
-      this.n1 = 0;
-      this.n2 = 0;
-    }
-
-    // thrust: the 3 % idle floor belongs to a running engine; a spooling engine scales with N1/idle;
-    // an engine that is off gives none
-    const n = U.clamp01((this.n1 - idle) / (c.n1Max - idle));
-    const env = Math.pow(Math.max(0.02, sig), 0.95) * Math.max(0.22, 1 - 0.4 * Math.sqrt(M));
-    let gross = c.maxThrust * (0.03 + 0.97 * Math.pow(n, 1.45)) * env;
-    if (this.state === "off") gross = 0;
-    else if (this.state !== "running") gross *= U.clamp01(this.n1 / idle);
-    let thrust = gross;
-    if (this.reverserPos > 0.02) thrust *= 1 - 1.45 * this.reverserPos;
-    if ((this.state === "off" || this.state === "starting") && thrust < 0) thrust = 0;
-    this.grossThrust = gross;
-    this.thrust = thrust;
-
-    // fuel flow from the gross (forward) thrust, so a reversing engine still burns
-    const tsfc = U.lerp(c.tsfcSL, c.tsfcCruise, U.clamp01(M / 0.85));
-    this.fuelFlow = this.fuelOn && gross > 0 ? gross * tsfc : 0;
-
-    // EGT
-    // Running: egtIdle at idle (where a start ends) rising to 86 % of the way to egtMax at full
-    // thrust (below the take-off limit), shifted by half the ambient deviation from 15 °C.
-    if (egtTarget === null) {
-      egtTarget = this.state === "off" ? amb
-        : c.egtIdle + 0.5 * (amb - 15) + 0.86 * (c.egtMax - c.egtIdle) * Math.pow(n, 1.9) + 45 * this.reverserPos * n;
-    }
-    this.egt = U.damp(this.egt, egtTarget, this.state === "starting" ? 1.2 : 2.6, dt);
-
-    this.oilTemp = U.damp(this.oilTemp, amb + 60 * U.clamp01(this.n1 / 100) + 25, 30, dt);
-    this.oilPressure = this.state === "off" ? 0 : U.damp(this.oilPressure, 30 + 55 * U.clamp01(this.n1 / 100), 2, dt);
-    this.vibration = this.state === "off" ? 0 : U.clamp01(0.12 * Math.pow(n, 1.6) + (this.n1 > 95 ? 0.05 : 0));
-  };
-
-  Engine.prototype.getThrustN = function () {
-    return this.thrust;
-  };
 
   // ======================================================================= flight model
   const AUTOBRAKE_LEVEL = { LO: 0.26, 1: 0.28, 2: 0.4, 3: 0.52, MED: 0.52, HI: 0.74, MAX: 0.92 };
@@ -2079,7 +1884,6 @@
     return ils;
   };
 
-  FlightModel.Engine = Engine;
   FlightModel.liftCurve = liftCurve;
   FlightModel.groundEffect = groundEffect;
   FlightModel.AUTOBRAKE_LEVEL = AUTOBRAKE_LEVEL;
@@ -2093,7 +1897,6 @@
     return 0;
   }
 
-  FS.Engine = Engine;
   FS.FlightModel = FlightModel;
   FS.ilsThresholdElevFt = ilsThresholdElevFt;
   FS.Log.info("flightmodel.js 已加载 — 六自由度飞行模型, 发动机, 电传/直接操纵律, 起落架与地面接触");

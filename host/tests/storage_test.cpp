@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -219,20 +220,54 @@ TEST_F(DumpTest, ReadsACopyWhileTheProfileIsOpenAndLeavesTheSourceUntouched) {
       db->Get(leveldb::ReadOptions(), item_key("app://volantis", latin1("b")), &value).ok());
 }
 
-TEST_F(DumpTest, CopiesEveryFileButLock) {
+TEST_F(DumpTest, CopiesOnlyTheDatabaseFilesAndRefusesOversizedOnes) {
   auto db = open_db(db_dir_);
   put_all(*db, legacy_records());
   db->CompactRange(nullptr, nullptr);
   fs::create_directory(db_dir_ / "subfolder");
+  for (const char* stray : {"stray.bin", "LOG.old", "12a.log", "MANIFEST-", "000009.ldb.bak"}) {
+    std::ofstream(db_dir_ / stray) << "not read";
+  }
   const fs::path copy = root_.path() / "copy";
   fs::create_directory(copy);
   std::string failure;
-  copy_database_files(db_dir_, copy, failure);
+  const auto tables = copy_database_files(db_dir_, copy, failure);
   EXPECT_EQ(failure, "");
-  auto want = snapshot(db_dir_);
-  want.erase("LOCK");
+  std::map<std::string, std::string> want;
+  std::vector<std::uint64_t> want_tables;
+  const std::set<std::string> left_out = {"LOCK",    "LOG",       "stray.bin",     "LOG.old",
+                                          "12a.log", "MANIFEST-", "000009.ldb.bak"};
+  for (const auto& [name, bytes] : snapshot(db_dir_)) {
+    if (!left_out.contains(name)) want[name] = bytes;
+    if (name.ends_with(".ldb")) want_tables.push_back(std::stoull(name));
+  }
   EXPECT_EQ(snapshot(copy), want);
+  ASSERT_FALSE(want_tables.empty());
+  EXPECT_EQ(std::set<std::uint64_t>(tables.begin(), tables.end()),
+            std::set<std::uint64_t>(want_tables.begin(), want_tables.end()));
   EXPECT_FALSE(fs::exists(copy / "LOCK"));
+
+  // A database file past the limit is left out, with a reason.
+  const fs::path small = root_.path() / "small";
+  fs::create_directory(small);
+  std::ofstream(db_dir_ / "000777.log") << std::string(2 << 20, 'x');
+  failure.clear();
+  copy_database_files(db_dir_, small, failure, 1 << 20);
+  EXPECT_FALSE(fs::exists(small / "000777.log"));
+  EXPECT_NE(failure.find("000777.log is larger than 1 MiB"), std::string::npos) << failure;
+}
+
+TEST(DatabaseFileName, OnlyTheNamesLevelDbReads) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"CURRENT", true},       {"MANIFEST-000002", true}, {"000003.log", true},
+      {"000005.ldb", true},    {"000005.sst", true},      {"LOCK", false},
+      {"LOG", false},          {"LOG.old", false},        {"MANIFEST-", false},
+      {"MANIFEST-12x", false}, {".log", false},           {"a.ldb", false},
+      {"000005.ldb~", false},  {"current", false},        {"CURRENT.dbtmp", false},
+  };
+  for (const auto& [name, want] : cases) {
+    EXPECT_EQ(is_database_file_name(name), want) << name;
+  }
 }
 
 TEST_F(DumpTest, TwoRunsAtOnceUseTwoFolders) {
@@ -273,6 +308,7 @@ TEST_F(DumpTest, NotADatabaseFolderPrintsAnEmptyObject) {
 TEST_F(DumpTest, ADatabaseThatCannotBeOpenedReportsFailureOnOneLine) {
   std::ofstream(db_dir_ / "CURRENT") << "MANIFEST-000099\n";
   // The reason names the copy's path, which may hold line breaks.
+  fs::create_directory(base_ / "line\nbreak\r");
   for (const fs::path& base : {base_, base_ / "line\nbreak\r"}) {
     SCOPED_TRACE(base.string());
     const auto r = dump(base, {db_dir_.string()});
@@ -394,29 +430,40 @@ TEST(DumpLegacyStorage, FailureGivesStatusThreeWithTheObjectStillPrinted) {
   EXPECT_NE(read_all(err).find("symbolic link"), std::string::npos);
 }
 
-TEST(TempBase, PrefersTheRuntimeFolderThenTmpdirThenTmp) {
+TEST(TempBase, TakesTheFirstExistingFolderAndCreatesNone) {
+  TempDir root;
+  const std::string run = (root.path() / "run").string(), tmp = (root.path() / "tmp").string();
+  const std::string missing = (root.path() / "gone").string();
+  fs::create_directories(run);
+  fs::create_directories(tmp);
+  std::ofstream(root.path() / "file") << "x";
+  const std::string file = (root.path() / "file").string();
   const char* saved_xdg = std::getenv("XDG_RUNTIME_DIR");
   const char* saved_tmp = std::getenv("TMPDIR");
-  const std::string xdg = saved_xdg ? saved_xdg : "", tmp = saved_tmp ? saved_tmp : "";
+  const std::string xdg = saved_xdg ? saved_xdg : "", tmpdir = saved_tmp ? saved_tmp : "";
   struct Case {
     const char* xdg;
     const char* tmpdir;
-    const char* want;
+    std::string want;
   };
   const std::vector<Case> cases = {
-      {"/run/user/1000", "/var/tmp", "/run/user/1000"},
-      {nullptr, "/var/tmp", "/var/tmp"},
-      {"", "/var/tmp", "/var/tmp"},
+      {run.c_str(), tmp.c_str(), run},
+      {nullptr, tmp.c_str(), tmp},
+      {"", tmp.c_str(), tmp},
+      {missing.c_str(), tmp.c_str(), tmp},  // a missing runtime folder is not made
+      {file.c_str(), tmp.c_str(), tmp},
+      {missing.c_str(), missing.c_str(), "/tmp"},
       {"relative", nullptr, "/tmp"},
       {nullptr, nullptr, "/tmp"},
   };
   for (const auto& c : cases) {
     c.xdg ? setenv("XDG_RUNTIME_DIR", c.xdg, 1) : unsetenv("XDG_RUNTIME_DIR");
     c.tmpdir ? setenv("TMPDIR", c.tmpdir, 1) : unsetenv("TMPDIR");
-    EXPECT_EQ(temp_base_from_env(), fs::path(c.want));
+    EXPECT_EQ(temp_base_from_env(), fs::path(c.want)) << (c.xdg ? c.xdg : "(unset)");
   }
   saved_xdg ? setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
-  saved_tmp ? setenv("TMPDIR", tmp.c_str(), 1) : unsetenv("TMPDIR");
+  saved_tmp ? setenv("TMPDIR", tmpdir.c_str(), 1) : unsetenv("TMPDIR");
+  EXPECT_FALSE(fs::exists(missing));
   EXPECT_EQ(temp_folder_name(4711), "volantis-ls-mig-4711");
 }
 

@@ -20,6 +20,10 @@ std::string latin1_to_utf8(std::string_view bytes);
 // Lower-cases the ASCII letters A to Z only; every other byte is kept.
 std::string ascii_lower(std::string_view s);
 
+// One line of valid UTF-8 for a message: bytes that are no UTF-8 become U+FFFD, control
+// characters (C0, DEL, C1) and the line and paragraph separators become spaces.
+std::string utf8_one_line(std::string_view text);
+
 // True when a and b are equal ignoring ASCII letter case.
 bool ascii_iequals(std::string_view a, std::string_view b);
 

@@ -20,6 +20,10 @@ vendor: deps
 	@cp -u node_modules/meshoptimizer/meshopt_decoder.js web/vendor/meshopt_decoder.js
 	@cp -u node_modules/three/LICENSE web/vendor/three.LICENSE.txt
 	@cp -u node_modules/meshoptimizer/LICENSE.md web/vendor/meshoptimizer.LICENSE.md
+	@mkdir -p web/vendor/fonts
+	@cp -u node_modules/@fontsource/b612-mono/files/b612-mono-latin-700-normal.woff2 web/vendor/fonts/B612Mono-Bold.woff2
+	@cp -u node_modules/@fontsource/b612-mono/files/b612-mono-latin-400-normal.woff2 web/vendor/fonts/B612Mono-Regular.woff2
+	@cp -u node_modules/@fontsource/b612-mono/LICENSE web/vendor/fonts/B612Mono.LICENSE.txt
 
 web: vendor
 	@node tools/gen-icons.js --check >/dev/null 2>&1 || node tools/gen-icons.js

@@ -299,6 +299,7 @@ test("boot with its modules present builds the renderer, scene and loop", () => 
   page.window.THREE = fakeThree();
   FS.Airports = { list: [{}, {}, {}], byIcao: () => null };
   FS.Aircraft3D = {};
+  delete FS.CameraRig; // an optional module that is not there
   let envArgs = null;
   FS.Environment = function (scene, renderer, opts) {
     envArgs = opts;

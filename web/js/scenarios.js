@@ -426,6 +426,8 @@
         setTime(ctx, 21.5);
         setWeather(ctx, "night-clear");
         selectIls(ctx, apt.icao, rwy);
+        // the glide-slope capture is an objective: arming the approach is the crew's
+        disarmApproach(ctx);
         const ap = apObj(ctx);
         apDisengage(ctx);
         if (ap) {

@@ -565,11 +565,15 @@
     const p = sw.pumps;
     if (!p[0] || !p[1] || !p[4] || !p[5]) return "FUEL PUMPS ON";
     if (this.lights && !this.lights.beacon) return "BEACON ON";
-    if (!sw.apuMaster) return "APU MASTER SW ON";
-    if (this.apu.state === "off") return "APU START";
-    if (this.apu.state !== "avail") return "WAIT APU AVAIL";
-    if (!sw.apuBleed) return "APU BLEED ON";
-    if (!engs.every((e) => e.state === "running")) {
+    const allRunning = engs.every((e) => e.state === "running");
+    // APU and its bleed are needed for the engine start only; once every engine runs the bleed goes off
+    if (!allRunning) {
+      if (!sw.apuMaster) return "APU MASTER SW ON";
+      if (this.apu.state === "off") return "APU START";
+      if (this.apu.state !== "avail") return "WAIT APU AVAIL";
+      if (!sw.apuBleed) return "APU BLEED ON";
+    }
+    if (!allRunning) {
       if (b) {
         for (let i = engs.length - 1; i >= 0; i--) {
           const e = engs[i];

@@ -288,6 +288,7 @@ function flightSim(options) {
   sim.scenarioMgr = FS.ScenarioManager ? new FS.ScenarioManager(sim) : null;
   sim.renderer = { render() {}, info: { render: { calls: 0, triangles: 0 } }, domElement: null };
   FS.sim = sim;
+  sim._bindBusEvents();
   // Starts a flight and drives its timers; resolves to startFlight's result.
   const start = async (opts) => {
     const p = sim.startFlight(opts);

@@ -61,7 +61,8 @@ function startScenario(id, options) {
   h.checklists = checklists;
   h.started = ok;
   h.completed = () => h.eventsNamed("scenario:completed").length > 0;
-  h.doneTexts = () => mgr.objectives.filter((x) => x.done).map((x) => x.text);
+  h.doneTexts = () => [...mgr.objectives.filter((x) => x.done).map((x) => x.text)];
+  h.fms = fms;
   return h;
 }
 

@@ -840,6 +840,7 @@
   };
 
   ScenarioManager.onRunway = onRunway;
+  ScenarioManager.wrapDir = wrapDir;
   FS.SCENARIOS = SCENARIOS;
   FS.ScenarioManager = ScenarioManager;
   FS.CHECKLISTS = CHECKLISTS;

@@ -111,6 +111,7 @@ test("status: items from the systems snapshot; without one they count as done, A
   assert.equal(withApu.done.apuBleed, true);
 
   const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => 0 });
+  fm.onGround = true; // external power needs the aircraft standing on the ground
   fm.sys.setColdDark();
   fm.sys.set("bat1", true);
   const sysState = Object.assign(fm.getState(), { lights: { beacon: true, nav: true } });

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@ namespace volantis::test {
 
 struct ProcessResult {
   std::string out, err;
-  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int status = -1;         // exit status, or -1 when the program did not exit normally
+  int signal = 0;          // the signal that ended it, if one did
+  bool timed_out = false;  // still running at the limit given to wait(): killed
 };
 
 class Process {
@@ -48,13 +52,32 @@ class Process {
     err_ = err[0];
   }
 
-  // Reads both pipes to their end and waits for the program.
-  ProcessResult wait() {
+  // Reads both pipes to their end and waits for the program; with a limit (ms), a program
+  // still running then is killed.
+  ProcessResult wait(int limit_ms = -1) {
     ProcessResult r;
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     std::string* dst[2] = {&r.out, &r.err};
     int open_fds = 2;
-    while (open_fds > 0 && poll(fds, 2, -1) > 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    auto left = [&] {
+      if (limit_ms < 0) return -1;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          until - std::chrono::steady_clock::now())
+                          .count();
+      return ms > 0 ? static_cast<int>(ms) : 0;
+    };
+    while (open_fds > 0) {
+      const int ready = poll(fds, 2, left());
+      if (ready == 0) {
+        r.timed_out = true;
+        kill(pid_, SIGKILL);
+        for (auto& f : fds) {
+          if (f.fd >= 0) close(f.fd);
+        }
+        break;
+      }
+      if (ready < 0) break;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || fds[i].revents == 0) continue;
         char buf[65536];
@@ -69,8 +92,9 @@ class Process {
       }
     }
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) {
-      r.status = WEXITSTATUS(status);
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
+      if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     }
     return r;
   }

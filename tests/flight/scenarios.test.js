@@ -3,7 +3,7 @@
 // flight never completes.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { FS, startScenario, levers, autopilotToStop, pitchHold } = require("./scenario-pilot");
+const { FS, startScenario, levers, autopilotToStop } = require("./scenario-pilot");
 const { takeoffScript } = require("../harness/flight-harness");
 
 function report(h) {

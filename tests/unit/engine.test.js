@@ -59,14 +59,28 @@ test("thrust law cases: density, reverser, states", () => {
       check: (e) => assert.ok(Math.abs(e.n1Command - 100 * (1 - 0.06 * 0.69)) < 1e-9, String(e.n1Command)),
     },
     {
-      name: "reverser fully deployed at maximum N1 gives -0.45 of forward thrust",
+      name: "reverser deployed, lever just below the stow limit: maximum reverse, net -0.45 of the gross thrust",
       make: () => {
         const e = running(key, 100);
         e.reverserPos = 1;
         return e;
       },
-      lever: 1, secs: 3,
-      check: (e) => assert.ok(Math.abs(e.thrust / cfg.maxThrust + 0.45) < 1e-6, String(e.thrust)),
+      lever: FS.Engine.REV_LEVER_STOW - 1e-9, secs: 3,
+      check: (e) => {
+        // maximum reverse N1 is the forward N1 of lever 0.75
+        assert.ok(Math.abs(e.n1Command - (cfg.n1Idle + 0.75 * (cfg.n1Max - cfg.n1Idle))) < 1e-6, String(e.n1Command));
+        assert.ok(Math.abs(e.thrust / e.grossThrust + 0.45) < 1e-9, String(e.thrust / e.grossThrust));
+      },
+    },
+    {
+      name: "reverser deployed, lever at idle: reverse idle",
+      make: () => {
+        const e = running(key, 60);
+        e.reverserPos = 1;
+        return e;
+      },
+      lever: 0, secs: 0.01,
+      check: (e) => assert.equal(e.n1Command, cfg.n1Idle),
     },
     {
       name: "a reversing engine still burns fuel for its gross thrust",
@@ -75,8 +89,11 @@ test("thrust law cases: density, reverser, states", () => {
         e.reverserPos = 1;
         return e;
       },
-      lever: 1, secs: 3,
-      check: (e) => assert.ok(Math.abs(e.fuelFlow - cfg.maxThrust * cfg.tsfcSL) < 1e-3, String(e.fuelFlow)),
+      lever: 0.3, secs: 3,
+      check: (e) => {
+        assert.ok(e.thrust < 0);
+        assert.ok(Math.abs(e.fuelFlow - e.grossThrust * cfg.tsfcSL) < 1e-6, String(e.fuelFlow));
+      },
     },
     {
       name: "an engine spooling down with its reverser deployed still gives reverse thrust",

@@ -60,9 +60,9 @@
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 17.5, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.16, cl: 0.32, cd: 0.012, alphaStall: 17, vfe: 255, slat: 0.35, pitchTrim: -0.01 },
     { name: "1+F", pos: 0.28, cl: 0.52, cd: 0.022, alphaStall: 16.8, vfe: 215, slat: 0.55, pitchTrim: -0.018 },
-    { name: "2", pos: 0.48, cl: 0.82, cd: 0.04, alphaStall: 16.2, vfe: 200, slat: 0.75, pitchTrim: -0.03 },
-    { name: "3", pos: 0.74, cl: 1.22, cd: 0.062, alphaStall: 15.5, vfe: 186, slat: 0.95, pitchTrim: -0.046 },
-    { name: "FULL", pos: 1, cl: 1.62, cd: 0.098, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
+    { name: "2", pos: 0.48, cl: 0.75, cd: 0.04, alphaStall: 16.2, vfe: 200, slat: 0.75, pitchTrim: -0.03 },
+    { name: "3", pos: 0.74, cl: 0.95, cd: 0.062, alphaStall: 15.5, vfe: 186, slat: 0.95, pitchTrim: -0.046 },
+    { name: "FULL", pos: 1, cl: 1.07, cd: 0.098, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
   ];
   const FLAPS_A320 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 18, vfe: 999, slat: 0, pitchTrim: 0 },
@@ -72,13 +72,22 @@
     { name: "3", pos: 0.74, cl: 1.18, cd: 0.06, alphaStall: 15.6, vfe: 185, slat: 0.95, pitchTrim: -0.046 },
     { name: "FULL", pos: 1, cl: 1.55, cd: 0.094, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
   ];
+  // The A321's double-slotted flaps give more lift in the landing detents.
+  const FLAPS_A321 = [
+    { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 18, vfe: 999, slat: 0, pitchTrim: 0 },
+    { name: "1", pos: 0.16, cl: 0.3, cd: 0.011, alphaStall: 17.4, vfe: 235, slat: 0.35, pitchTrim: -0.01 },
+    { name: "1+F", pos: 0.28, cl: 0.5, cd: 0.021, alphaStall: 17, vfe: 225, slat: 0.55, pitchTrim: -0.018 },
+    { name: "2", pos: 0.48, cl: 0.86, cd: 0.04, alphaStall: 16.4, vfe: 215, slat: 0.75, pitchTrim: -0.03 },
+    { name: "3", pos: 0.74, cl: 1.32, cd: 0.064, alphaStall: 15.6, vfe: 195, slat: 0.95, pitchTrim: -0.046 },
+    { name: "FULL", pos: 1, cl: 1.81, cd: 0.1, alphaStall: 15, vfe: 190, slat: 1, pitchTrim: -0.062 },
+  ];
   const FLAPS_A330 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 17.5, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.16, cl: 0.31, cd: 0.012, alphaStall: 17, vfe: 235, slat: 0.35, pitchTrim: -0.01 },
     { name: "1+F", pos: 0.28, cl: 0.51, cd: 0.022, alphaStall: 16.7, vfe: 215, slat: 0.55, pitchTrim: -0.018 },
-    { name: "2", pos: 0.48, cl: 0.81, cd: 0.039, alphaStall: 16.2, vfe: 200, slat: 0.75, pitchTrim: -0.03 },
-    { name: "3", pos: 0.74, cl: 1.19, cd: 0.061, alphaStall: 15.5, vfe: 185, slat: 0.95, pitchTrim: -0.046 },
-    { name: "FULL", pos: 1, cl: 1.56, cd: 0.096, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
+    { name: "2", pos: 0.48, cl: 0.76, cd: 0.039, alphaStall: 16.2, vfe: 200, slat: 0.75, pitchTrim: -0.03 },
+    { name: "3", pos: 0.74, cl: 1.0, cd: 0.061, alphaStall: 15.5, vfe: 185, slat: 0.95, pitchTrim: -0.046 },
+    { name: "FULL", pos: 1, cl: 1.15, cd: 0.096, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
   ];
   const FLAPS_B737 = [
     { name: "UP", pos: 0, cl: 0, cd: 0, alphaStall: 17.5, vfe: 999, slat: 0, pitchTrim: 0 },
@@ -96,18 +105,18 @@
     { name: "1", pos: 0.12, cl: 0.24, cd: 0.011, alphaStall: 16.8, vfe: 255, slat: 0.3, pitchTrim: -0.008 },
     { name: "5", pos: 0.3, cl: 0.58, cd: 0.026, alphaStall: 16.3, vfe: 235, slat: 0.55, pitchTrim: -0.02 },
     { name: "15", pos: 0.55, cl: 0.98, cd: 0.047, alphaStall: 15.7, vfe: 195, slat: 0.78, pitchTrim: -0.034 },
-    { name: "20", pos: 0.7, cl: 1.18, cd: 0.06, alphaStall: 15.4, vfe: 180, slat: 0.88, pitchTrim: -0.044 },
-    { name: "25", pos: 0.85, cl: 1.34, cd: 0.072, alphaStall: 15.1, vfe: 170, slat: 0.94, pitchTrim: -0.052 },
-    { name: "30", pos: 1, cl: 1.52, cd: 0.09, alphaStall: 14.8, vfe: 160, slat: 1, pitchTrim: -0.062 },
+    { name: "20", pos: 0.7, cl: 1.05, cd: 0.06, alphaStall: 15.4, vfe: 180, slat: 0.88, pitchTrim: -0.044 },
+    { name: "25", pos: 0.85, cl: 1.16, cd: 0.072, alphaStall: 15.1, vfe: 170, slat: 0.94, pitchTrim: -0.052 },
+    { name: "30", pos: 1, cl: 1.28, cd: 0.09, alphaStall: 14.8, vfe: 160, slat: 1, pitchTrim: -0.062 },
   ];
   const FLAPS_B787 = [
     { name: "UP", pos: 0, cl: 0, cd: 0, alphaStall: 17.5, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.14, cl: 0.26, cd: 0.011, alphaStall: 17.2, vfe: 250, slat: 0.3, pitchTrim: -0.008 },
     { name: "5", pos: 0.34, cl: 0.62, cd: 0.027, alphaStall: 16.6, vfe: 230, slat: 0.55, pitchTrim: -0.02 },
-    { name: "15", pos: 0.58, cl: 1, cd: 0.048, alphaStall: 16, vfe: 195, slat: 0.78, pitchTrim: -0.034 },
-    { name: "20", pos: 0.72, cl: 1.2, cd: 0.062, alphaStall: 15.6, vfe: 180, slat: 0.88, pitchTrim: -0.044 },
-    { name: "25", pos: 0.86, cl: 1.36, cd: 0.074, alphaStall: 15.3, vfe: 170, slat: 0.94, pitchTrim: -0.052 },
-    { name: "30", pos: 1, cl: 1.55, cd: 0.092, alphaStall: 15, vfe: 160, slat: 1, pitchTrim: -0.062 },
+    { name: "15", pos: 0.58, cl: 0.9, cd: 0.048, alphaStall: 16, vfe: 195, slat: 0.78, pitchTrim: -0.034 },
+    { name: "20", pos: 0.72, cl: 1.0, cd: 0.062, alphaStall: 15.6, vfe: 180, slat: 0.88, pitchTrim: -0.044 },
+    { name: "25", pos: 0.86, cl: 1.08, cd: 0.074, alphaStall: 15.3, vfe: 170, slat: 0.94, pitchTrim: -0.052 },
+    { name: "30", pos: 1, cl: 1.19, cd: 0.092, alphaStall: 15, vfe: 160, slat: 1, pitchTrim: -0.062 },
   ];
   const FLAPS_C919 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 17.8, vfe: 999, slat: 0, pitchTrim: 0 },
@@ -125,7 +134,7 @@
     { name: "4", pos: 0.8, cl: 1.24, cd: 0.062, alphaStall: 15.6, vfe: 180, slat: 0.94, pitchTrim: -0.048 },
     { name: "FULL", pos: 1, cl: 1.58, cd: 0.09, alphaStall: 15, vfe: 165, slat: 1, pitchTrim: -0.062 },
   ];
-  [FLAPS_A350, FLAPS_A320, FLAPS_A330, FLAPS_B737, FLAPS_B777, FLAPS_B787, FLAPS_C919, FLAPS_E190].forEach(deepFreeze);
+  [FLAPS_A350, FLAPS_A320, FLAPS_A321, FLAPS_A330, FLAPS_B737, FLAPS_B777, FLAPS_B787, FLAPS_C919, FLAPS_E190].forEach(deepFreeze);
 
   const LIGHTS = Object.freeze({ landing: 2, taxi: 1, runwayTurnoff: 2, strobe: 3, beacon: 2, nav: 3, logo: 2, wing: 2 });
 
@@ -336,7 +345,7 @@
         vmo: 350, mmo: 0.82, ceiling: 39800, cruiseMach: 0.78, v2Base: 142, vref: 134,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2300, vAppFactor: 1.23,
       },
-      flaps: FLAPS_A320,
+      flaps: FLAPS_A321,
       systems: {
         hydraulics: 3, electrics: 3, adirs: 3, fms: 2, apu: "APS 3200",
         fuelTanks: ["L Inner", "L Outer", "C", "R Inner", "R Outer"],
@@ -505,7 +514,7 @@
       },
       mass: { oew: 167800, mtow: 351500, mlw: 251300, mzfw: 237700, maxFuel: 145500, maxPayload: 69900, paxMax: 550, crew: 14 },
       perf: {
-        vmo: 330, mmo: 0.84, ceiling: 43100, cruiseMach: 0.84, v2Base: 155, vref: 145,
+        vmo: 330, mmo: 0.89, ceiling: 43100, cruiseMach: 0.84, v2Base: 155, vref: 145,
         takeoffFlap: "15", approachFlap: "30", rotationRate: 3, mtowFieldLength: 3200, vAppFactor: 1.23,
       },
       flaps: FLAPS_B777,
@@ -632,7 +641,7 @@
       },
       mass: { oew: 28000, mtow: 51800, mlw: 45200, mzfw: 43500, maxFuel: 16150, maxPayload: 13650, paxMax: 114, crew: 5 },
       perf: {
-        vmo: 320, mmo: 0.78, ceiling: 41000, cruiseMach: 0.78, v2Base: 132, vref: 124,
+        vmo: 320, mmo: 0.82, ceiling: 41000, cruiseMach: 0.78, v2Base: 132, vref: 124,
         takeoffFlap: "2", approachFlap: "FULL", rotationRate: 2.8, mtowFieldLength: 1750, vAppFactor: 1.23,
       },
       flaps: FLAPS_E190,
@@ -719,10 +728,11 @@
     // Positive dihedral raises the tip above the root.
     const dihedral = (d.wingDihedral != null ? d.wingDihedral : 5) * DEG;
     d.wingTipHeight = H + (rootY + (Math.tan(dihedral) * d.wingspan) / 2) - 0.4;
-    d.tailStrikeAngle = Math.atan2(H - 1.1, 0.45 * d.length) * RAD;
+    d.tailStrikeAngle = Math.atan2(H - 1.1, 0.4 * d.length) * RAD;
   }
 
   // ---------------------------------------------------------------- aerodynamic derivation
+  const WING_INCIDENCE_DEG = 2.5;
   function derive(ac) {
     const d = ac.dims;
     const perf = ac.perf || {};
@@ -741,7 +751,8 @@
     let CD0 = U.clamp((0.00225 * wetted) / S - 0.002, 0.0125, 0.03);
     if (ac.class === "regional") CD0 *= 1.06;
     else if (ac.class === "widebody") CD0 *= 0.985;
-    const machCrit = typeof perf.mmo === "number" ? U.clamp(perf.mmo - 0.065, 0.74, 0.86) : AERO_BASE.machCritBase;
+    // Drag divergence begins just above the type's cruise Mach, 0.03 below its MMO.
+    const machCrit = typeof perf.mmo === "number" ? U.clamp(perf.mmo - 0.03, 0.74, 0.86) : AERO_BASE.machCritBase;
 
     const a = Object.assign({}, AERO_BASE);
     a.AR = AR;
@@ -757,6 +768,10 @@
     a.CD0Spoiler *= sDrag;
     a.CD0Speedbrake *= sDrag;
     a.CD0Gear *= U.clamp(s, 0.8, 1.15);
+
+    // Wing incidence: the wing meets the air 2.5° nose-up of the body axis, so the body rests
+    // level on the ground with the wing already lifting; stall angles are the wing's.
+    a.wingIncidence = WING_INCIDENCE_DEG * DEG;
 
     a.CmQ = -26 - 6 * tanL;
     a.CnR = -0.14 - 0.05 * (1 - taper);

@@ -11,6 +11,12 @@
     tsfcSL: 0.033, tsfcCruise: 0.055, egtIdle: 400, egtMax: 940,
   };
 
+  const IDLE_FLOOR = 0.03; // static idle thrust, fraction of rated
+  const IDLE_FADE_MACH = 0.45; // net idle thrust is gone by this Mach
+  const DENSITY_LAPSE = 0.8; // thrust ∝ sigma^0.8 at a given N1 and Mach (high-bypass turbofan)
+  const REV_LEVER_STOW = 0.32; // a lever at or above this stows the reverser
+  const REV_MAX_LEVER = 0.75; // maximum reverse N1 is the forward N1 of this lever
+
   function Engine(cfg, index) {
     this.cfg = Object.assign({}, ENGINE_DEFAULTS, cfg || {});
     this.index = index | 0;
@@ -143,7 +149,9 @@
         this.n2 = Math.max(0, this.n2 - 8 * dt);
         break;
       case "running":
-        target = n1ForLever(lev, c, sig);
+        // with the reverser out, the lever's travel below the stow limit spans reverse idle to
+        // maximum reverse
+        target = n1ForLever(this.reverserPos > 0.02 ? U.clamp01(lev / REV_LEVER_STOW) * REV_MAX_LEVER : lev, c, sig);
         break;
       default:
         this.starterOn = false;
@@ -170,7 +178,7 @@
     // an engine that is off gives none
     const n = U.clamp01((this.n1 - idle) / (c.n1Max - idle));
     const env = envelope(sig, M);
-    let gross = c.maxThrust * (0.03 + 0.97 * Math.pow(n, 1.45)) * env;
+    let gross = c.maxThrust * thrustShape(n, M) * env;
     if (this.state === "off") gross = 0;
     else if (this.state !== "running") gross *= U.clamp01(this.n1 / idle);
     let thrust = gross;
@@ -223,22 +231,32 @@
   function thrustAt(cfg, n1, sigma, mach) {
     const c = Object.assign({}, ENGINE_DEFAULTS, cfg || {});
     const n = U.clamp01((n1 - c.n1Idle) / (c.n1Max - c.n1Idle));
-    return c.maxThrust * (0.03 + 0.97 * Math.pow(n, 1.45)) * envelope(sigma, mach);
+    return c.maxThrust * thrustShape(n, mach) * envelope(sigma, mach);
   }
+  // Thrust fraction over normalised N1: the idle floor is 3 % of rated thrust when static and fades
+  // with Mach (ram drag eats the idle jet: net idle thrust is about nil in cruise).
+  function thrustShape(n, mach) {
+    const M = fin(mach) ? Math.max(0, mach) : 0;
+    const floor = IDLE_FLOOR * U.clamp01(1 - M / IDLE_FADE_MACH);
+    return floor + (1 - floor) * Math.pow(n, 1.45);
+  }
+  // Density and Mach lapse of thrust at a given N1.
   function envelope(sigma, mach) {
     const sig = fin(sigma) ? sigma : 1;
     const M = fin(mach) ? Math.max(0, mach) : 0;
-    return Math.pow(Math.max(0.02, sig), 0.95) * Math.max(0.22, 1 - 0.4 * Math.sqrt(M));
+    return Math.pow(Math.max(0.02, sig), DENSITY_LAPSE) * Math.max(0.22, 1 - 0.4 * Math.sqrt(M));
   }
   // The N1 that gives a forward thrust (clamped to the idle..maximum range).
   function n1ForThrust(cfg, thrustN, sigma, mach) {
     const c = Object.assign({}, ENGINE_DEFAULTS, cfg || {});
     const frac = thrustN / (c.maxThrust * envelope(sigma, mach));
-    const n = Math.pow(U.clamp01((frac - 0.03) / 0.97), 1 / 1.45);
+    const floor = thrustShape(0, mach);
+    const n = Math.pow(U.clamp01((frac - floor) / (1 - floor)), 1 / 1.45);
     return c.n1Idle + n * (c.n1Max - c.n1Idle);
   }
 
   Engine.DEFAULTS = ENGINE_DEFAULTS;
+  Engine.REV_LEVER_STOW = REV_LEVER_STOW;
   Engine.n1ForLever = n1ForLever;
   Engine.leverForN1 = leverForN1;
   Engine.thrustAt = thrustAt;

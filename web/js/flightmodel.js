@@ -14,6 +14,10 @@
   const KT = C.KT;
   const FPM = 196.8503937;
   const REF_QBAR = 0.5 * C.RHO0 * (130 * KT) * (130 * KT); // 2739.49 Pa, FBW elevator authority reference
+  const FBW_WASHOUT = 0.94; // per step: the elevator share the auto-trim takes over
+  const FBW_TRIM_RATE = 1; // 1/s: auto-trim rate per unit of its gap
+  const DIRECT_PITCH_QBAR = 3400; // Pa (about 145 kt): full column authority up to this dynamic pressure
+  const DIRECT_ROLL_MAX = 0.8; // wheel-to-aileron gearing at low speed
   const hasOwn = U.hasOwn;
   const fin = (v) => typeof v === "number" && isFinite(v);
   const Engine = FS.Engine;
@@ -23,7 +27,13 @@
   }
 
   // ======================================================================= flight model
-  const AUTOBRAKE_LEVEL = { LO: 0.26, 1: 0.28, 2: 0.4, 3: 0.52, MED: 0.52, HI: 0.74, MAX: 0.92 };
+  // Autobrake deceleration targets, m/s²: Airbus-style LO 1.7 and MED 3; Boeing-style 1, 2, 3 and
+  // MAX 4, 5, 7.2 and 14 ft/s²; HI 3.5.
+  const AUTOBRAKE_DECEL = { LO: 1.7, 1: 1.22, 2: 1.52, 3: 2.19, MED: 3, HI: 3.5, MAX: 4.27 };
+  const BRAKE_MU = 0.52; // dry-runway tyre friction at full braking
+  const ANTISKID_EFF = 0.85; // anti-skid keeps the tyre just below its friction peak
+  const STICK_SPEED = 0.5; // m/s: below this contact-point speed the tyres grip (static friction)
+  const STICK_SPRING = 150; // 1/s²: grip stiffness per unit of the leg's effective mass
 
   function defaultModeRecord() {
     return {
@@ -229,6 +239,9 @@
     this._aeroFz = 0;
     this._groundFz = 0;
     this._prevContact = false;
+    this._abPrevGs = null;
+    this._abDecel = 0;
+    this._abInt = 0;
     this.crashVS = 0;
 
     this._buildGear();
@@ -262,6 +275,8 @@
         wheelR: t.wheelR,
         wheels: t.wheels,
         bogie: !!t.bogie,
+        _creepF: 0,
+        _creepS: 0,
         steer,
         brakeShare: brake,
         travel: Math.max(travelMin, 0.16 * strutLen),
@@ -576,12 +591,16 @@
     const I = this.inertia;
     const r = this.rates;
     let pd = (M.x - (I.Izz - I.Iyy) * r.q * r.r) / I.Ixx;
+    // 23. roll levelling on the gear, taken into this step's dynamics as an angular acceleration
+    // (so the legs and the attitude see the same roll rate)
+    const levelling = this.onGround && this.gearPos > 0.9;
+    if (levelling) pd += -2.6 * this.roll - 0.8 * r.p;
     let qd = (M.y - (I.Ixx - I.Izz) * r.r * r.p) / I.Iyy;
     let rd = (M.z - (I.Iyy - I.Ixx) * r.p * r.q) / I.Izz;
     pd = U.clamp(fin(pd) ? pd : 0, -8, 8);
     qd = U.clamp(fin(qd) ? qd : 0, -6, 6);
     rd = U.clamp(fin(rd) ? rd : 0, -6, 6);
-    r.p = U.clamp(r.p + pd * dt, -6, 6);
+    r.p = U.clamp(r.p + pd * dt, levelling ? -1.2 : -6, levelling ? 1.2 : 6);
     r.q = U.clamp(r.q + qd * dt, -4.5, 4.5);
     r.r = U.clamp(r.r + rd * dt, -4.5, 4.5);
 
@@ -700,12 +719,6 @@
     // 22. mass properties every 5 s
     if (this.time % 5 < dt) this._recomputeMass();
 
-    // 23. roll levelling on the ground
-    if (this.onGround && this.gearPos > 0.9) {
-      r.p += (-2.6 * this.roll - 0.8 * r.p) * dt;
-      r.p = U.clamp(r.p, -1.2, 1.2);
-    }
-
     // 24. brakes
     this._brakeTemps(dt);
 
@@ -793,7 +806,7 @@
       this._fbwRateF = 0;
     }
     const alpha = this.alpha;
-    const alphaStall = this.flapData && this.flapData.alphaStall > 0 ? this.flapData.alphaStall * DEG : 0;
+    const alphaStall = this.flapData && this.flapData.alphaStall > 0 ? this._bodyStallAngle(this.flapData) : 0;
 
     if (!groundMode && fbwCfg && fbwCfg.envelopeProtection) {
       const r = this.rates;
@@ -837,10 +850,12 @@
       const eCmd = U.clamp(-qStar / Math.max(0.35, authority), -1, 1);
       s.elevator = U.damp(s.elevator, eCmd, 0.16, dt);
       // 8. auto-trim
+      // The trim runs towards trim + 0.55 × elevator at a rate proportional to that gap (a
+      // proportional integrator: a constant rate would hunt against the wash-out below).
       const inhibit = this._aprotActive || this.pitch > 25 * DEG;
       const trimTarget = U.clamp(s.elevatorTrim + 0.55 * s.elevator, -0.9, 0.9);
-      if (!(inhibit && trimTarget < s.elevatorTrim)) s.elevatorTrim = U.moveTowards(s.elevatorTrim, trimTarget, 0.1 * dt);
-      if (!(inhibit && s.elevator <= 0)) s.elevator *= 0.94;
+      if (!(inhibit && trimTarget < s.elevatorTrim)) s.elevatorTrim += (trimTarget - s.elevatorTrim) * Math.min(1, FBW_TRIM_RATE * dt);
+      if (!(inhibit && s.elevator <= 0)) s.elevator *= FBW_WASHOUT;
       // 9. alpha-max guard
       const lead = alpha + this._fbwRateF * 1;
       const guard = aMax - 1.5 * DEG;
@@ -849,8 +864,10 @@
         s.elevatorTrim = U.moveTowards(s.elevatorTrim, Math.max(s.elevatorTrim, 0), 0.35 * dt);
       }
       // 10. roll
+      // feed-forward: the aileron that balances roll damping at the commanded rate
       const rollRate = Math.abs(rin) < 0.02 ? -1.35 * this.roll : 15 * DEG * rin;
-      s.aileron = U.damp(s.aileron, U.clamp(1.15 * (rollRate - r.p), -1, 1), 0.09, dt);
+      const ff = (-this.aero.ClP / this.aero.ClAileron) * (this.ac.dims.wingspan / Math.max(1, 2 * this.tas)) * rollRate;
+      s.aileron = U.damp(s.aileron, U.clamp(ff + 1.15 * (rollRate - r.p), -1, 1), 0.09, dt);
       // 11. rudder with turn coordination
       s.rudder = U.damp(s.rudder, U.clamp(yin + 0.55 * U.clamp(-1.4 * r.r + 1.6 * this.beta, -1, 1), -1, 1), 0.12, dt);
       this._spPrevAlpha = alpha;
@@ -858,9 +875,14 @@
     }
 
     // direct law
+    // Column and wheel act through a feel that stiffens with dynamic pressure: the deflection per
+    // unit input falls as 1/qbar above the feel reference (and small column inputs are softened),
+    // so a given input asks a similar load factor and roll rate across the speed range.
     this._fbwPrevAlpha = alpha;
-    s.elevator = U.damp(s.elevator, -pin, 0.09, dt);
-    s.aileron = U.damp(s.aileron, rin, 0.1, dt);
+    const feel = this.qbar > 1 ? REF_QBAR / this.qbar : 1;
+    const pitchFeel = U.clamp(DIRECT_PITCH_QBAR / REF_QBAR * feel, 0.1, 1);
+    s.elevator = U.damp(s.elevator, -pin * (0.5 + 0.5 * pin * pin) * pitchFeel, 0.09, dt);
+    s.aileron = U.damp(s.aileron, rin * U.clamp(feel, 0.1, DIRECT_ROLL_MAX), 0.1, dt);
     const yd = this.ap.yawDamper && !this.wow && this.tas > 25 ? -0.9 * this.rates.r + 1.2 * this.beta : 0;
     s.rudder = U.damp(s.rudder, U.clamp(yin + 0.6 * yd, -1, 1), 0.12, dt);
     this._stallProtection(dt, groundMode, alphaStall);
@@ -1009,6 +1031,7 @@
     const fd = FS.Aero.flapAt(this.ac, this.flapPos);
     this.flapData = fd;
     const aStall = fd.alphaStall * DEG;
+    const aw = alpha + this.aero.wingIncidence; // the wing's angle of attack
     const ground = this.groundHeightAt(this.pos.x, this.pos.z);
     this.agl = this.pos.y - ground;
     this.aglFt = this.agl / C.FT;
@@ -1019,7 +1042,7 @@
     this.groundEffectFactor = gef;
 
     // 6. lift coefficient
-    let CL = liftCurve(aero, alpha, aStall) + fd.cl;
+    let CL = liftCurve(aero, aw, aStall) + fd.cl;
     const M = this.mach;
     if (M > aero.machCrit) CL *= 1 + 0.16 * U.clamp01((M - aero.machCrit) / 0.14);
     CL *= 1 + 0.055 * (1 - gef);
@@ -1032,8 +1055,8 @@
       + aero.CD0Spoiler * this.spoilerPos + 0.0016 * Math.abs(this.surfaces.elevatorTrim);
     const CDbeta = 0.9 * Math.abs(beta);
     let CDsep = 0;
-    if (aStall > 0 && Math.abs(alpha) > 0.9 * aStall) {
-      const s = U.clamp01((Math.abs(alpha) - 0.9 * aStall) / (0.35 * aStall));
+    if (aStall > 0 && Math.abs(aw) > 0.9 * aStall) {
+      const s = U.clamp01((Math.abs(aw) - 0.9 * aStall) / (0.35 * aStall));
       CDsep = 0.09 * s * s * (1 + Math.abs(CL));
     }
     let CDw = 0;
@@ -1076,8 +1099,8 @@
     const b2v = span / Math.max(1, 2 * V);
     const c2v = cbar / Math.max(1, 2 * V);
     const de = s.elevator + s.elevatorTrim;
-    const kc = aStall > 0 && Math.abs(alpha) > 0.9 * aStall
-      ? U.lerp(1, 0.55, U.clamp01((Math.abs(alpha) - 0.9 * aStall) / (0.3 * aStall))) : 1;
+    const kc = aStall > 0 && Math.abs(aw) > 0.9 * aStall
+      ? U.lerp(1, 0.55, U.clamp01((Math.abs(aw) - 0.9 * aStall) / (0.3 * aStall))) : 1;
     const km = M > 0.78 ? U.lerp(1, 0.72, U.clamp01((M - 0.78) / 0.12)) : 1;
     const Cm = aero.Cm0 + aero.CmAlpha * alpha + aero.CmElevator * de * kc * km + aero.CmFlap * this.flapPos
       + aero.CmGear * this.gearPos + aero.CmQ * r.q * c2v + aero.CmAlphaDot * this.alphaDot * c2v;
@@ -1113,7 +1136,7 @@
     for (let i = 0; i < this.engines.length; i++) {
       const e = this.engines[i];
       const lever = athr ? U.clamp01(this.apCmd.athrThrottle) : this.throttle[i];
-      const revTarget = e.reverserArmed && this._prevOnGround && lever < 0.32 ? 1 : 0;
+      const revTarget = e.reverserArmed && this._prevOnGround && lever < Engine.REV_LEVER_STOW ? 1 : 0;
       e.reverserPos = U.moveTowards(e.reverserPos, revTarget, 0.55 * dt);
       const wasState = e.state;
       e.update(dt, lever, this.ambientT, this.mach, fin(this.sigma) ? this.sigma : 1, this.tas, hasFuel);
@@ -1152,6 +1175,23 @@
   };
 
   // ------------------------------------------------------------------ ground contact
+  // Autobrake: the braking level that holds the selector's deceleration, feed-forward from the
+  // braking the tyres give per unit level plus an integral on the measured deceleration. Reverse
+  // thrust and drag count towards the target, so the autobrake stays on with the reversers.
+  FM._autoBrakeLevel = function (dt, prevOnGround, muEff) {
+    const gsMs = this.gs * KT;
+    const prev = this._abPrevGs == null ? gsMs : this._abPrevGs;
+    this._abPrevGs = gsMs;
+    this._abDecel = U.damp(this._abDecel, (prev - gsMs) / dt, 0.15, dt);
+    const target = hasOwn(AUTOBRAKE_DECEL, this.autoBrake) ? AUTOBRAKE_DECEL[this.autoBrake] : 0;
+    if (!(target > 0) || !prevOnGround || !(this.tas > 2.5)) {
+      this._abInt = 0;
+      return 0;
+    }
+    this._abInt = U.clamp(this._abInt + 0.3 * (target - this._abDecel) * dt, -0.6, 0.6);
+    return U.clamp01(target / (muEff * 0.9 * G) + this._abInt);
+  };
+
   FM._groundContact = function (dt) {
     this._groundFz = 0;
     const lc = this._legContact;
@@ -1198,14 +1238,12 @@
     sX /= fl;
     sZ /= fl;
 
-    // 6. braking level
+    // 6. braking level: pedals or parking brake, or the autobrake's level for its deceleration
     let level = this.parkingBrake ? 1 : this.brakeCmd;
     const revDeployed = this.reverserActive();
-    if (this.autoBrake !== "OFF" && prevOnGround && this.tas > 2.5 && !revDeployed) {
-      const ab = hasOwn(AUTOBRAKE_LEVEL, this.autoBrake) ? AUTOBRAKE_LEVEL[this.autoBrake] : 0;
-      level = Math.max(level, ab);
-    }
-    const mu = 0.52 * (this.runwayWet ? 0.72 : 1);
+    const mu = BRAKE_MU * (this.runwayWet ? 0.72 : 1);
+    level = Math.max(level, this._autoBrakeLevel(dt, prevOnGround, mu * ANTISKID_EFF));
+    const stickK = 0.5 / dt; // grip: cancel half the contact point's slip each step
 
     let totalN = 0;
     let maxComp = 0;
@@ -1225,6 +1263,7 @@
         lc[leg.name] = false;
         comp[leg.name] = 0;
         leg._brakePower = 0;
+        leg._creepF = leg._creepS = 0;
         continue;
       }
       lc[leg.name] = true;
@@ -1257,14 +1296,31 @@
       }
       const vf = cvx * ax + cvz * az;
       const vs = cvx * bx + cvz * bz;
-      // 5. side force
-      const side = U.clamp(-vs * 0.42 * N * 2.2, -0.72 * N, 0.72 * N);
-      // 7. brakes and rolling resistance (both limited so they never reverse the wheel)
-      const legMu = leg.brakeShare > 0 ? mu : mu * 0.18;
+      // Near rest the tyre grips: a stiff spring-damper on the contact point's creep (static
+      // friction), up to the friction limit, blended in below STICK_SPEED.
       const avf = Math.abs(vf);
+      const grip = U.clamp01(1 - Math.hypot(vf, vs) / STICK_SPEED);
+      if (grip > 0) {
+        leg._creepF += vf * dt;
+        leg._creepS += vs * dt;
+      } else leg._creepF = leg._creepS = 0;
+      // 5. side force: tyre cornering, turning into grip as the contact point comes to rest
+      const sideLim = 0.72 * N;
+      const sideGrip = -mg * (stickK * vs + STICK_SPRING * leg._creepS);
+      if (Math.abs(sideGrip) > sideLim) leg._creepS *= 0.9; // sliding: the grip point follows
+      const side = U.clamp(U.lerp(-vs * 0.42 * N * 2.2, sideGrip, grip), -sideLim, sideLim);
+      // 7. brakes: friction up to the braked limit, holding a wheel at rest; rolling resistance
+      // limited so it never reverses the wheel
+      const legMu = leg.brakeShare > 0 ? mu * ANTISKID_EFF : mu * 0.18;
       const sgn = vf > 0 ? 1 : vf < 0 ? -1 : 0;
-      const brake = -sgn * Math.min(legMu * N * leg.brakeShare, avf * mg * 3) * level;
-      const roll = -sgn * Math.min(0.02 * N, avf * mg * 3);
+      const brakeLim = legMu * N * level;
+      let brake = 0;
+      if (brakeLim > 0) {
+        const hold = -mg * (stickK * vf + STICK_SPRING * leg._creepF);
+        if (Math.abs(hold) > brakeLim) leg._creepF *= 0.9;
+        brake = U.clamp(U.lerp(-sgn * brakeLim, hold, grip), -brakeLim, brakeLim);
+      } else leg._creepF = 0;
+      const roll = -sgn * Math.min(0.02 * N, avf * mg * 3) * (brakeLim > 0 ? 1 - grip : 1);
       if (level > 0.35 && avf > 0.5 && avf < 48 * KT && leg.brakeShare > 0) antiSkid = true;
       // 8. force and moment
       const along = brake + roll;
@@ -1363,12 +1419,12 @@
     const w = this.warnings;
     const fd = this.flapData;
     const aStall = fd.alphaStall * DEG;
-    const stall = this.alpha > 0.94 * aStall && this.tas > 8;
+    const stall = this.alpha + this.aero.wingIncidence > 0.94 * aStall && this.tas > 8;
     if (stall !== w.stall) {
       w.stall = stall;
       emit("warning:stall", stall);
     }
-    this.stallMarginDeg = (aStall - this.alpha) * RAD;
+    this.stallMarginDeg = (this._bodyStallAngle(fd) - this.alpha) * RAD;
     const perf = this.ac.perf;
     this.vfeExceedKt = FS.Aero.vfeExceed(this.typeKey, this.flapPos, this.iasKt);
     this.overspeedMargin = perf.vmo - this.iasKt;
@@ -1460,7 +1516,7 @@
       parkingBrake: s.parkingBrake, pushback: s.pushbackActive, pushbackDone: s.pushbackDone,
       standName: s.standName || null, autoBrake: s.autoBrake, antiSkid: s.antiSkidActive,
       airportIcao: s.airportIcao, runwayIdent: s.runwayIdent, flightTime: s.flightTime, distanceNm: s.distanceNm,
-      stallAngleDeg: s.flapData.alphaStall, groundEffect: s.groundEffectFactor,
+      stallAngleDeg: s._bodyStallAngle(s.flapData) * RAD, groundEffect: s.groundEffectFactor,
       wingFlex: U.clamp01(0.55 * Math.abs(s.gLoad - 1) + 0.25 * (s.iasKt / 460) + 0.2 * s.turbulence),
       brakes: s.brakeCmd,
     };
@@ -1504,6 +1560,12 @@
     }
   };
 
+  // Stall angle of a flap configuration in body axes (rad): the wing's stall angle less its incidence.
+  FM._bodyStallAngle = function (fd) {
+    return fd.alphaStall * DEG - this.aero.wingIncidence;
+  };
+
+  // The wing's angle of attack that gives a lift coefficient.
   FM._alphaForCL = function (CLneed, aStall, flapCl) {
     let lo = -0.2;
     let hi = aStall;
@@ -1561,7 +1623,7 @@
       const qbar = 0.5 * this.rho * V * V;
       const CLneed = (this.gw * G * Math.cos(this.pitch)) / Math.max(1, qbar * this.ac.dims.wingArea);
       const aStall = this.flapData.alphaStall * DEG;
-      const a = this._alphaForCL(CLneed, aStall, this.flapData.cl);
+      const a = this._alphaForCL(CLneed, aStall, this.flapData.cl) - this.aero.wingIncidence;
       this.velBody.x = V * Math.cos(a);
       this.velBody.z = V * Math.sin(a);
       this.alpha = a;
@@ -1588,9 +1650,17 @@
     this.raFt = Math.max(0, (this.agl - this.getReferenceHeight()) / C.FT);
   };
 
+  // The trim that balances the pitching moment: aerodynamic terms, the engines' thrust moment at
+  // their present N1, and the elevator's effectiveness at the Mach number.
   FM.trimForLevel = function () {
     const a = this.aero;
-    const t = -(a.Cm0 + a.CmAlpha * this.alpha + a.CmFlap * this.flapPos + a.CmGear * this.gearPos) / a.CmElevator;
+    const dims = this.ac.dims;
+    const qSc = this.qbar * dims.wingArea * (dims.wingArea / dims.wingspan);
+    let thrust = 0;
+    for (const e of this.engines) if (e.state === "running") thrust += Engine.thrustAt(e.cfg, e.n1, this.sigma, this.mach);
+    const cmThrust = qSc > 1 ? ((fin(dims.thrustArmZ) ? dims.thrustArmZ : 1.2) * thrust) / qSc : 0;
+    const km = this.mach > 0.78 ? U.lerp(1, 0.72, U.clamp01((this.mach - 0.78) / 0.12)) : 1;
+    const t = -(a.Cm0 + a.CmAlpha * this.alpha + a.CmFlap * this.flapPos + a.CmGear * this.gearPos + cmThrust) / (a.CmElevator * km);
     this.surfaces.elevatorTrim = U.clamp(fin(t) ? t : 0, -0.55, 0.55);
     return this.surfaces.elevatorTrim;
   };
@@ -1886,7 +1956,7 @@
 
   FlightModel.liftCurve = liftCurve;
   FlightModel.groundEffect = groundEffect;
-  FlightModel.AUTOBRAKE_LEVEL = AUTOBRAKE_LEVEL;
+  FlightModel.AUTOBRAKE_DECEL = AUTOBRAKE_DECEL;
 
   // Threshold elevation (ft) of an ILS geometry record.
   function ilsThresholdElevFt(ils) {

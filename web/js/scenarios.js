@@ -588,7 +588,7 @@
     this._mem.startAltFt = fm && fin(fm.altFt) ? fm.altFt : 0;
     this._mem.landed = false;
     this._mem.airborne = false;
-    emit("scenario:started", { id: sc.id, title: this.title, objectives: this.objectives.map((o) => o.text) });
+    emit("scenario:started", { id: sc.id, title: this.title, objectives: this.objectives });
     return true;
   };
 

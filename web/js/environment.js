@@ -291,23 +291,29 @@
 
   // ------------------------------------------------------------------ terrain model
 
+  // The value-noise hash multiplies its seed by about 1.44e18 in floating point; from seeds of some
+  // 13 million upwards the low 32 bits of that product are all zero and every hash is 0 (a flat sea
+  // world for the boot seed 20260101). Noise seeds are therefore folded into a small range.
+  const noiseSeed = (s) => (s >>> 0) % 4093;
+
   function TerrainModel(seed, seaLevelM, refLatDeg) {
     const s = (num(seed, 1) >>> 0) || 1;
     this.seed = s;
     this.seaLevel = num(seaLevelM, 0);
+    const n = noiseSeed(s);
     this.seeds = {
-      continent: s + 11,
-      coast: s + 23,
-      belt: s + 53,
-      ridge: s + 31,
-      warp: s + 77,
-      hill: s + 91,
-      detail: s + 131,
-      deep: s + 97,
-      plateau: s + 67,
-      lake: s + 173,
-      biome: s + 151,
-      biomeDetail: s + 163,
+      continent: n + 11,
+      coast: n + 23,
+      belt: n + 53,
+      ridge: n + 31,
+      warp: n + 77,
+      hill: n + 91,
+      detail: n + 131,
+      deep: n + 97,
+      plateau: n + 67,
+      lake: n + 173,
+      biome: n + 151,
+      biomeDetail: n + 163,
     };
     const lat = num(refLatDeg, 0);
     this.refLat = lat;
@@ -842,7 +848,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
             if (q > 0) dens += l[3] * q * q;
           }
           const rr = 2 * Math.sqrt((u - 0.5) * (u - 0.5) + 1.05 * (v - 0.5) * (v - 0.5));
-          const a = smooth(clamp01(dens)) * (0.7 + 0.3 * Noise.value2(6.5 * u + 17.3 * t, 6.1 * v - 9.7 * t, seed + 13 * t)) * clamp01(1 - smooth((rr - 0.62) / 0.38));
+          const a = smooth(clamp01(dens)) * (0.7 + 0.3 * Noise.value2(6.5 * u + 17.3 * t, 6.1 * v - 9.7 * t, noiseSeed(seed) + 13 * t)) * clamp01(1 - smooth((rr - 0.62) / 0.38));
           const o = ((oy + py) * W + ox + px) * 4;
           data[o] = data[o + 1] = data[o + 2] = 255;
           data[o + 3] = Math.round(clamp01(a) * 255);
@@ -2493,6 +2499,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
   Environment.skyState = skyState;
   Environment.setCol = setCol;
   Environment.TerrainModel = TerrainModel;
+  Environment.noiseSeed = noiseSeed;
   Environment.ringLayout = ringLayout;
   Environment.ringCells = ringCells;
   Environment.cloudLayerPuffs = cloudLayerPuffs;

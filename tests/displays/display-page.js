@@ -91,7 +91,7 @@
   }
   add("nd-airbus-terrain-east", {
     display: "nd", family: "airbus", state: "cruise", mode: "ROSE",
-    rec: { st: { heading: 90, altFt: 2000 / 0.3048 } }, terrain: { x: 18520, z: 0, peakM: 3000, radiusM: 6000 },
+    rec: { st: { heading: 90, altFt: 2000 / 0.3048 }, traffic: [], fms: null }, terrain: { x: 18520, z: 0, peakM: 3000, radiusM: 6000 },
   });
   add("nd-airbus-rain", { display: "nd", family: "airbus", state: "cruise", mode: "ROSE", rain: 0.8 });
   add("nd-airbus-tall", { display: "nd", family: "airbus", state: "cruise", mode: "ARC", w: 400, h: 600 });

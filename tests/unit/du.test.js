@@ -115,7 +115,10 @@ test("failure overlay: flags by condition at their design points", () => {
   const { set, canvases } = drawnSet("airbus", { irAtt: false });
   set.draw(F.record({ family: "airbus" }));
   const boxes = canvases.pfd.ctx.ops.filter((o) => o.op === "fillRect" && o.style === "#000").slice(-2);
-  assert.deepEqual(boxes.map((b) => [b.x, b.y, b.w, b.h]), [[126, 60, 224, 292], [126, 380, 224, 90]]);
+  assert.deepEqual(boxes.map((b) => [b.x, b.y, b.w, b.h]), [[126, 60, 224, 292], [126, 336, 224, 134]]);
+  // Nothing of the heading strip, bug or lubber line is left outside the boxes.
+  const strip = canvases.pfd.ctx.ops.filter((o) => o.op === "fillRect" && o.style === DU.AB_TAPE && o.w === 192);
+  assert.ok(strip.length === 1 && strip[0].y >= 336 && strip[0].y + strip[0].h <= 470);
 });
 
 test("failure overlay: unpowered displays are black whatever else fails", () => {
@@ -129,15 +132,24 @@ test("failure overlay: unpowered displays are black whatever else fails", () => 
 });
 
 test("failure overlay uses each display's own frame on tall and wide canvases", () => {
-  // Wide PFD canvas: the design square is centred, scale by height.
-  for (const [w, h] of [[512, 256], [400, 600]]) {
-    const { set, canvases } = drawnSet("airbus", { adr: false }, [w, h]);
-    set.draw(F.record({ family: "airbus" }));
-    const g = DU.frameGeometry(w, h);
-    const att = canvases.pfd.ctx.textAt("ATT");
-    near(att.x, (238 + g.ox) * g.s, 1e-9, `${w}×${h} ATT x`);
-    near(att.y, (206 + g.oy) * g.s, 1e-9, `${w}×${h} ATT y`);
-    near(att.size, 34 * g.s, 0.06, `${w}×${h} ATT size`);
+  // The flags land on the attitude sphere and heading readout the PFD drew, whatever the canvas.
+  for (const fam of ["airbus", "b737"]) {
+    for (const [w, h] of [[512, 256], [400, 600], [400, 900], [512, 512]]) {
+      const what = `${fam} ${w}×${h}`;
+      const { set, canvases } = drawnSet(fam, { adr: false }, [w, h]);
+      set.draw(F.record({ family: fam }));
+      const ops = canvases.pfd.ctx.ops;
+      const black = ops.map((o) => o.op === "fillRect" && o.style === "#000" && o.w === w).lastIndexOf(true);
+      const drawn = ops.slice(0, black);
+      // The aircraft symbol's centre square (8 or 6 units) marks the sphere's centre as drawn.
+      const centre = drawn.find((o) => o.op === "strokeRect" && Math.abs(o.w - o.h) < 1e-9 && o.w < 10 && o.w > 3);
+      const att = ops.slice(black).find((o) => o.text === "ATT");
+      near(att.x, centre.x + centre.w / 2 + 2 * (centre.w / (fam === "airbus" ? 6 : 8)), 1e-6, what + " ATT x");
+      near(att.y, centre.y + centre.h / 2 - 10 * (centre.w / (fam === "airbus" ? 6 : 8)), 1e-6, what + " ATT y");
+      const hdg = ops.slice(black).find((o) => o.text === "HDG");
+      const readout = drawn.filter((o) => o.op === "text" && / MAG$/.test(o.text));
+      if (fam === "b737") near(hdg.y, readout[0].y + (420 - (372 - 23)) * (centre.w / 8), 1e-6, what + " HDG flag below the heading readout");
+    }
   }
   // Tall ND: the flag stands at the map's centre line, which moves down on a portrait canvas.
   const { set, canvases } = drawnSet("airbus", { irNav: false }, [400, 600]);

@@ -209,7 +209,7 @@ test("A350 slat/flap indicator: absent when clean and still, shown with the sele
   const clean = pfd("a350", { st: { flapPos: 0, slatPos: 0, flapCmd: 0, flapDetent: 0, flapName: "0" } }).ctx;
   assert.equal(clean.textAt("S"), undefined);
   const one = pfd("a350", { state: "ground" }).ctx;
-  assert.deepEqual([one.textAt("S").y, one.textAt("F").y, at(one, 236, 418)[0]], [400, 400, "1"]);
+  assert.deepEqual([one.textAt("S").y, one.textAt("F").y, at(one, 236, 438)[0]], [420, 420, "1"]);
   const moving = pfd("a350", { st: { flapPos: 0.05, slatPos: 0.2, flapCmd: 0.16, flapDetent: 1, flapName: "1" } }).ctx;
   assert.ok(moving.textAt("1"), "moving flaps show the selection");
   assert.equal(pfd("airbus", { state: "ground" }).ctx.textAt("S"), undefined, "other Airbus types have it on the upper display");

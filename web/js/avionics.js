@@ -473,7 +473,8 @@
       }
     }
     ctx.restore();
-    text(ctx, "WX", cx + R - 30, cy - R + 14, 14, COL.green);
+    // Under the traffic label: the top-right corner belongs to the active waypoint's data.
+    text(ctx, "WX", cx - R + 30, cy - R + 32, 14, COL.green);
   };
 
   /** The approach course: from the threshold back along the inbound course (none without a threshold). */

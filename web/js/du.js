@@ -243,6 +243,8 @@
       drop = Math.max(0, (span - 400) / 2);
     } else if (ctx.__tall && span > 520) hy0 = span - 78;
     d.hy0 = hy0;
+    // Where this draw put the design square, for the failure overlay drawn over it.
+    this.layout = { s: canvas.width / ctx.__vw, ox: ctx.__ox, oy: ctx.__oy + drop, hy0 };
     ctx.save();
     ctx.translate(0, drop);
     this._attitude(d);
@@ -638,7 +640,8 @@
     if (!key.startsWith("A350")) return;
     const s = slatFlapState(st, ac);
     if (!s) return;
-    const y = hy0 + 28;
+    // Below the heading strip (34 units tall), so the two never overlap.
+    const y = hy0 + 48;
     text(ctx, "S", 70, y, 14, COL.w);
     text(ctx, "F", 402, y, 14, COL.w);
     line(ctx, 86, y, 188, y, COL.w, 2);
@@ -1153,6 +1156,7 @@
       sdBox(ctx, 222, 206, 36, 28, "X", !!out.xOpen);
       text(ctx, "APU", 240, 300, 14, COL.w);
       line(ctx, 240, 234, 240, 290, out.apuBleed ? COL.g : "#555", 3);
+      box(ctx, 226, 243, 28, 14, "#000"); // the unit stands on the APU duct
       sdUnit(ctx, "PSI", 240, 250);
     },
     HYD(k) {
@@ -1348,14 +1352,19 @@
     ctx.fillText(str, (x + map.ox) * map.s, (y + map.oy) * map.s);
   }
 
-  /** Draws the power and failure overlay over freshly drawn displays. Returns what it did per display. */
-  function applyFailureOverlay(canvases, so) {
+  /**
+   * Draws the power and failure overlay over freshly drawn displays. `pfdLayout` is the PFD
+   * renderer's own placement of its last draw ({ s, ox, oy, hy0 }), so the boxes and flags land
+   * on what it drew on any canvas shape. Returns what it did per display.
+   */
+  function applyFailureOverlay(canvases, so, pfdLayout) {
     const out = so || {};
     const dp = out.disp || {};
     const done = {};
     const c = canvases || {};
     if (c.pfd) {
-      const map = overlayMapping("pfd", c.pfd.width, c.pfd.height);
+      const map = pfdLayout || Object.assign(overlayMapping("pfd", c.pfd.width, c.pfd.height), { hy0: 372 });
+      const hy = map.hy0 - 372; // the heading area follows the heading strip
       if (dp.pfd === false) {
         blackOut(c.pfd);
         done.pfd = "off";
@@ -1364,16 +1373,17 @@
         flag(ctx, map, "SPD", 60, 200, 26);
         flag(ctx, map, "ATT", 238, 206, 34);
         flag(ctx, map, "ALT", 420, 200, 26);
-        flag(ctx, map, "HDG", 238, 420, 26);
+        flag(ctx, map, "HDG", 238, 420 + hy, 26);
         done.pfd = "adr";
       } else if (out.irAtt === false) {
         const ctx = c.pfd.getContext("2d");
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.fillStyle = "#000";
         ctx.fillRect((126 + map.ox) * map.s, (60 + map.oy) * map.s, 224 * map.s, 292 * map.s);
-        ctx.fillRect((126 + map.ox) * map.s, (380 + map.oy) * map.s, 224 * map.s, 90 * map.s);
+        // From the heading readout above the strip (Boeing) to below it, so no stale heading shows.
+        ctx.fillRect((126 + map.ox) * map.s, (336 + hy + map.oy) * map.s, 224 * map.s, 134 * map.s);
         flag(ctx, map, "ATT", 238, 190, 34);
-        flag(ctx, map, "HDG", 238, 420, 24);
+        flag(ctx, map, "HDG", 238, 420 + hy, 24);
         if (out.irAligning) {
           flag(ctx, map, "ALIGN " + Math.ceil(num(out.irAlignLeft)) + "s", 238, 240, Math.round(17 * map.s) / map.s, ALIGN_GREEN);
         }
@@ -1542,7 +1552,7 @@
     }
     this.draws++;
     const so = (sys && sys.out) || st.sys || null;
-    if (so && so.disp) this._guard(() => applyFailureOverlay(c, so));
+    if (so && so.disp) this._guard(() => applyFailureOverlay(c, so, this.pfd.layout || null));
     for (const name of ["pfd", "nd", "upper", "lower"]) if (c[name]) this._upload(name);
     this.stats.displayFrames++;
     this.stats.lastRenderMs = this.now() - t0;

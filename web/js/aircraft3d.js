@@ -63,14 +63,15 @@
   }
 
   // Strobes: two short flashes every 1.2 s; beacons: one flash every 1.5 s.
+  const phase = (time, period) => {
+    const p = time % period;
+    return p < 0 ? p + period : p;
+  };
   function strobeOn(time) {
-    const p = ((time % STROBE_PERIOD) + STROBE_PERIOD) % STROBE_PERIOD;
+    const p = phase(time, STROBE_PERIOD);
     return p < 0.05 || (p >= 0.14 && p < 0.19);
   }
-  function beaconOn(time) {
-    const p = ((time % BEACON_PERIOD) + BEACON_PERIOD) % BEACON_PERIOD;
-    return p < 0.14;
-  }
+  const beaconOn = (time) => phase(time, BEACON_PERIOD) < 0.14;
   const vapourOpacity = (mach) => 0.35 * clamp01(((isNum(mach) ? mach : 0) - 0.85) / 0.06);
 
   // Gear phases from the gear position g (0 up, 1 down).
@@ -702,8 +703,8 @@
         const geo = new THREE.SphereGeometry(1, 12, 8);
         geo.scale(0.42, 0.16, 0.62);
         const pane = mesh(geo, m.mats.glass, "cockpitPane");
-        // Bedded so about half the pane's thickness shows.
-        pane.position.set(side * (p[0] - 0.04 * Math.sin(th)), p[1] - 0.04 * Math.cos(th), z);
+        // Bedded into the skin so only a thin glossy lens shows over the painted frame.
+        pane.position.set(side * (p[0] - 0.12 * Math.sin(th)), p[1] - 0.12 * Math.cos(th), z);
         pane.rotation.z = -side * th;
         g.add(pane);
       }
@@ -1223,7 +1224,7 @@
     const sideX = s.r * Math.sqrt(Math.max(0, 1 - (wy / Math.max(0.1, s.ry)) ** 2));
     const tailTop = P.coneTop(P.zT);
     const tailR = P.coneRadius(P.zT) * P.vScale;
-    const st = m._stab;
+    const st = m._stab || { half: d.tailSpan / 2, rc: (2 * d.tailArea) / d.tailSpan / 1.38, y: d.tailPos.y, dih: 0, le0: d.tailPos.z, sweep: 0 };
     const logoX = 0.6 * R + 0.3 * (st.half - 0.6 * R);
     const logoChord = lerp(st.rc, st.rc * 0.38, logoX / st.half);
     const belly = m._fairing ? m._fairing.yc - m._fairing.ry : -R * P.vScale * P.flatten;
@@ -1291,14 +1292,14 @@
     // Tip lamps ride on the tip groups so they follow the wing.
     const tipLocal = (side, frac, out) => {
       const t = side > 0 ? A.tipR : A.tipL;
-      const tip = parts[side > 0 ? "tipR" : "tipL"];
+      const tip = parts[side > 0 ? "tipR" : "tipL"] || m.group;
       const v = new THREE.Vector3(t.x + side * (out || 0), t.y, lerp(t.le, t.te, frac));
       m.group.updateMatrixWorld(true);
       return toLocal(m.group, tip, v);
     };
     for (const side of [-1, 1]) {
       const sfx = side > 0 ? "R" : "L";
-      const tip = parts["tip" + sfx];
+      const tip = parts["tip" + sfx] || m.group;
       const t = side > 0 ? A.tipR : A.tipL;
       add(def("nav" + sfx), tip, tipLocal(side, Math.min(0.5, 0.3 * t.chord) / t.chord, 0.08));
       add(def("strobeTip" + sfx), tip, tipLocal(side, 0.55, 0.08));
@@ -1312,7 +1313,11 @@
     add(def("beaconUpper"), m.group, [A.beaconUp[0], A.beaconUp[1], A.beaconUp[2]]);
     add(def("beaconLower"), m.group, [A.beaconLow[0], A.beaconLow[1], A.beaconLow[2]]);
     const nose = m._legs.find((l) => l.which === "nose");
-    if (nose) add(def("taxi"), nose.lower, [0, -nose.sl + 0.55, -0.3]);
+    if (nose && nose.lower) add(def("taxi"), nose.lower, [0, -nose.sl + 0.55, -0.3]);
+    else if (nose && nose.wheels.length) {
+      const w = nose.wheels[0].position;
+      add(def("taxi"), nose.obj, [0, w.y + 0.55, w.z - 0.3]);
+    }
     return lamps;
   }
 
@@ -1524,6 +1529,10 @@
     A.compression = clamp01(num(st.gearCompression, 0));
 
     if (this._wings.length) this._poseWings();
+    if (this._clip) {
+      this.group.updateMatrixWorld(true);
+      for (const k of ["nose", "main"]) this._clip.live[k].copy(this._clip.base[k]).applyMatrix4(this.group.matrixWorld);
+    }
     this._poseTail();
     this._poseGear(st, dt);
     this._poseEngines(st, dt);
@@ -1630,7 +1639,7 @@
     if (probe) {
       leg.obj.position.y = leg.restY + comp + ext;
       this.group.updateMatrixWorld(true);
-      const p = new THREE.Vector3(leg.probe[0], leg.probe[1], leg.probe[2]).applyMatrix4(leg.obj.parent.matrixWorld);
+      const p = new THREE.Vector3(leg.probe[0], leg.probe[1] + comp + ext, leg.probe[2]).applyMatrix4(this.group.matrixWorld);
       let gap = null;
       try {
         gap = st.groundGapAt(p);
@@ -1716,12 +1725,409 @@
     return null;
   }
 
-  function buildAssetModel() {
-    throw new Error("aircraft3d: asset models are not available");
+  // ---------------------------------------------------------------- packed meshes
+  const B64 = new Int16Array(128).fill(-1);
+  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/".split("").forEach((c, i) => {
+    B64[c.charCodeAt(0)] = i;
+  });
+  function base64Bytes(text) {
+    const s = typeof text === "string" ? text.replace(/[^A-Za-z0-9+/]/g, "") : "";
+    const out = new Uint8Array(Math.floor((s.length * 3) / 4));
+    let o = 0, acc = 0, bits = 0;
+    for (let i = 0; i < s.length; i++) {
+      acc = ((acc << 6) | B64[s.charCodeAt(i)]) & 0xffffff;
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        out[o++] = (acc >> bits) & 255;
+      }
+    }
+    return out.subarray(0, o);
+  }
+  const isPacked = (v) => v && typeof v === "object" && typeof v.pos === "string" && typeof v.idx === "string";
+  const typed = (bytes, Type) => new Type(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+
+  // Typed arrays of a packed mesh, decoded once and kept on it; the mesh's scale applies at decoding.
+  function decodeMesh(pm) {
+    if (pm._decoded) return pm._decoded;
+    const pos = typed(base64Bytes(pm.pos), Float32Array);
+    const s = isNum(pm._scale) ? pm._scale : 1;
+    if (s !== 1) for (let i = 0; i < pos.length; i++) pos[i] *= s;
+    const ub = pm.uv ? base64Bytes(pm.uv) : null;
+    const out = {
+      pos,
+      nrm: typed(base64Bytes(pm.nrm || ""), Int8Array),
+      uv: ub && ub.length ? typed(ub, Float32Array) : null,
+      idx: typed(base64Bytes(pm.idx), Uint16Array),
+    };
+    Object.defineProperty(pm, "_decoded", { value: out, enumerable: false, configurable: true, writable: true });
+    return out;
+  }
+  function meshGeometry(pm) {
+    const d = decodeMesh(pm);
+    const g = new THREE.BufferGeometry();
+    g.setAttribute("position", new THREE.BufferAttribute(d.pos, 3));
+    if (d.nrm.length === d.pos.length) g.setAttribute("normal", new THREE.BufferAttribute(d.nrm, 3, true));
+    else g.computeVertexNormals();
+    if (d.uv) g.setAttribute("uv", new THREE.BufferAttribute(d.uv, 2));
+    g.setIndex(new THREE.BufferAttribute(d.idx, 1));
+    g.computeBoundingSphere();
+    return g;
   }
 
-  function scaledAsset(key, rec) {
+  // Plain structural copy of objects and arrays (decoded caches are not copied).
+  function deepCopy(v) {
+    if (Array.isArray(v)) return v.map(deepCopy);
+    if (v && typeof v === "object" && Object.getPrototypeOf(v) === Object.prototype) {
+      const o = {};
+      for (const k of Object.keys(v)) o[k] = deepCopy(v[k]);
+      return o;
+    }
+    return v;
+  }
+
+  // Multiplies every length of a record once: arrays under `pivot`, `wheelBottom`, numbers inside
+  // `clip` and the positions of every packed mesh. `credit` and `_` fields are left alone.
+  function scaleAssetRecord(rec, s) {
+    if (!rec || rec._scaled) return rec;
+    const walk = (o) => {
+      if (Array.isArray(o)) {
+        for (const v of o) if (v && typeof v === "object") walk(v);
+        return;
+      }
+      if (isPacked(o)) {
+        Object.defineProperty(o, "_scale", { value: (isNum(o._scale) ? o._scale : 1) * s, enumerable: false, configurable: true, writable: true });
+        return;
+      }
+      for (const k of Object.keys(o)) {
+        if (k === "credit" || k.charAt(0) === "_") continue;
+        const v = o[k];
+        if (k === "pivot" && Array.isArray(v)) o[k] = v.map((x) => x * s);
+        else if (k === "wheelBottom" && isNum(v)) o[k] = v * s;
+        else if (k === "clip" && v && typeof v === "object") {
+          for (const ck of Object.keys(v)) if (isNum(v[ck])) v[ck] *= s;
+        } else if (v && typeof v === "object") walk(v);
+      }
+    };
+    walk(rec);
+    Object.defineProperty(rec, "_scaled", { value: s, enumerable: false });
     return rec;
+  }
+
+  // The record used for a type. A scaled record is a deep copy, so a record sharing its meshes or
+  // arrays with another type's (a copied record) is never scaled twice.
+  function scaledAsset(key, rec) {
+    const hit = scaledAssets.get(key);
+    if (hit && hit.src === rec) return hit.out;
+    const s = hasOwn(ASSET_SCALE, key) ? ASSET_SCALE[key] : 1;
+    const out = s !== 1 ? scaleAssetRecord(deepCopy(rec), s) : rec;
+    scaledAssets.set(key, { src: rec, out });
+    return out;
+  }
+
+  // ---------------------------------------------------------------- livery textures of assets
+  const imageCache = new Map();
+  function loadImage(src) {
+    if (typeof Image === "undefined" || typeof src !== "string") return null;
+    const img = new Image();
+    const ready = new Promise((res, rej) => {
+      img.onload = () => res(img);
+      img.onerror = () => rej(new Error("decode"));
+    });
+    img.src = src;
+    return ready;
+  }
+  function textureImages(texId) {
+    if (imageCache.has(texId)) return imageCache.get(texId);
+    const rec = FS.ModelTextures && hasOwn(FS.ModelTextures, texId) ? FS.ModelTextures[texId] : null;
+    const b = rec ? loadImage(rec.base) : null, mk = rec ? loadImage(rec.mask) : null;
+    const p = b && mk ? Promise.all([b, mk]) : null;
+    if (p) p.catch(() => FS.Log.error("模型贴图解码失败: " + texId));
+    imageCache.set(texId, p);
+    return p;
+  }
+  function makeCanvas(w, h) {
+    if (typeof document === "undefined" || !document.createElement) return null;
+    const c = document.createElement("canvas");
+    c.width = w;
+    c.height = h;
+    return c.getContext && c.getContext("2d") ? c : null;
+  }
+
+  // Composited livery texture of a texture record: a placeholder at once, painted when both
+  // images have decoded. Cached per record and colour set.
+  function liveryTexture(texId, liv) {
+    const key = texId + "|" + [liv.body, liv.belly, liv.stripe, liv.tail, liv.logo].join(",");
+    if (liveryTexCache.has(key)) return liveryTexCache.get(key);
+    const c = makeCanvas(4, 4);
+    let tex;
+    if (c) {
+      const ctx = c.getContext("2d");
+      ctx.fillStyle = "#" + liv.body.toString(16).padStart(6, "0");
+      ctx.fillRect(0, 0, 4, 4);
+      tex = new THREE.CanvasTexture(c);
+    } else {
+      tex = new THREE.DataTexture(new Uint8Array([255, 255, 255, 255]), 1, 1, THREE.RGBAFormat);
+    }
+    tex.flipY = false;
+    tex.encoding = THREE.sRGBEncoding;
+    tex.wrapS = tex.wrapT = THREE.ClampToEdgeWrapping;
+    tex.generateMipmaps = true;
+    tex.minFilter = THREE.LinearMipmapLinearFilter;
+    tex.anisotropy = 4;
+    tex.needsUpdate = true;
+    liveryTexCache.set(key, tex);
+    const images = textureImages(texId);
+    if (images) {
+      images.then(([base, mask]) => {
+        const w = base.naturalWidth || base.width, h = base.naturalHeight || base.height;
+        const cv = makeCanvas(w, h);
+        if (!cv) return;
+        const ctx = cv.getContext("2d");
+        ctx.drawImage(base, 0, 0, w, h);
+        try {
+          const mc = makeCanvas(w, h);
+          const mctx = mc.getContext("2d");
+          mctx.drawImage(mask, 0, 0, w, h);
+          const img = ctx.getImageData(0, 0, w, h);
+          compositeLivery(img.data, mctx.getImageData(0, 0, w, h).data, w, h, liv);
+          ctx.putImageData(img, 0, 0);
+        } catch (e) {
+          FS.Log.warn("涂装合成不可用 (" + (e && e.message) + "), 使用默认白色涂装");
+        }
+        tex.image = cv;
+        tex.needsUpdate = true;
+      }, () => {});
+    }
+    return tex;
+  }
+
+  // ---------------------------------------------------------------- asset models
+  function partMaterial(part, asset) {
+    const opts = {
+      color: isNum(part.color) ? part.color : 0xffffff,
+      metalness: isNum(part.metalness) ? part.metalness : 0.3,
+      roughness: isNum(part.roughness) ? part.roughness : 0.5,
+      side: part.doubleSide ? THREE.DoubleSide : THREE.FrontSide,
+      envMapIntensity: 1.15,
+    };
+    if (isNum(part.opacity) && part.opacity < 1) {
+      Object.assign(opts, { transparent: true, opacity: part.opacity, depthWrite: true, envMapIntensity: 1.6, polygonOffset: true, polygonOffsetFactor: -2, polygonOffsetUnits: -2 });
+    }
+    const mat = new THREE.MeshStandardMaterial(opts);
+    const src = isNum(part.tex) && Array.isArray(asset.textures) ? asset.textures[part.tex] : null;
+    if (src && typeof Image !== "undefined") {
+      const tex = new THREE.Texture();
+      tex.wrapS = tex.wrapT = THREE.RepeatWrapping;
+      tex.encoding = THREE.sRGBEncoding;
+      tex.anisotropy = 4;
+      const img = new Image();
+      img.onload = () => {
+        tex.image = img;
+        tex.needsUpdate = true;
+      };
+      img.src = src;
+      mat.map = tex;
+    }
+    return mat;
+  }
+
+  // Tints every fragment of the untextured body above 60 % of its height and aft of 74 % of its
+  // length with the tail colour.
+  function finTint(mat, box, tail) {
+    const yMin = box.min.y + 0.6 * (box.max.y - box.min.y);
+    const zMin = box.min.z + 0.74 * (box.max.z - box.min.z);
+    const c = new THREE.Color(tail);
+    mat.userData.finTint = { yMin, zMin, tail };
+    mat.onBeforeCompile = (sh) => {
+      sh.uniforms.finTintColor = { value: c };
+      sh.uniforms.finTintMin = { value: new THREE.Vector2(yMin, zMin) };
+      sh.vertexShader = sh.vertexShader
+        .replace("#include <common>", "#include <common>\nvarying vec3 vModelPos;")
+        .replace("#include <begin_vertex>", "#include <begin_vertex>\nvModelPos = position;");
+      sh.fragmentShader = sh.fragmentShader
+        .replace("#include <common>", "#include <common>\nvarying vec3 vModelPos;\nuniform vec3 finTintColor;\nuniform vec2 finTintMin;")
+        .replace("#include <color_fragment>", "#include <color_fragment>\nif (vModelPos.y > finTintMin.x && vModelPos.z > finTintMin.y) diffuseColor.rgb = finTintColor;");
+    };
+  }
+
+  function buildAssetModel(m) {
+    const a = m.asset, P = m.plan, liv = m.livery;
+    m.mats = makeMaterials(liv, null);
+    m._sections = fuselageSections(m.ac, P, m.q);
+    m._cabin = buildCabinLights(m);
+    const bodyMat = new THREE.MeshStandardMaterial({ color: a.texId ? 0xffffff : liv.body, metalness: 0.28, roughness: 0.32, envMapIntensity: 1.15 });
+    if (a.texId) bodyMat.map = liveryTexture(a.texId, liv);
+    const body = mesh(meshGeometry(a.body), bodyMat, "assetBody");
+    if (!a.texId && !a.bakedLivery && liv.tail !== liv.body) {
+      body.geometry.computeBoundingBox();
+      finTint(bodyMat, body.geometry.boundingBox, liv.tail);
+    }
+    m.group.add(body);
+    (a.extras || []).forEach((part, i) => {
+      m.group.add(mesh(meshGeometry(part.mesh), partMaterial(part, a), "assetPart" + i));
+    });
+    for (const f of a.fans || []) {
+      const g = new THREE.Group();
+      g.name = f.side < 0 ? "fanL" : "fanR";
+      g.position.set(f.pivot[0], f.pivot[1], f.pivot[2]);
+      const mat = isNum(f.color)
+        ? new THREE.MeshStandardMaterial({ color: f.color, metalness: isNum(f.metalness) ? f.metalness : 0.6, roughness: isNum(f.roughness) ? f.roughness : 0.4, side: f.doubleSide ? THREE.DoubleSide : THREE.FrontSide })
+        : bodyMat;
+      g.add(mesh(meshGeometry(f.mesh), mat, "fanDisc"));
+      m.group.add(g);
+    }
+    if (a.gear && a.gear.nose) buildAssetGear(m, a.gear);
+    else {
+      m._legs.push(buildLeg(m, "nose", 0), buildLeg(m, "main", -1), buildLeg(m, "main", 1));
+      buildGearDoors(m);
+    }
+    m._anchors = measureAnchors(m);
+    const licence = a.credit && a.credit.license ? a.credit.license : "";
+    FS.Log.info("Aircraft3D: 已构建 " + m.key + " (真实外形模型 " + a.source + (a.hybrid ? ", 近似改装" : a.derived ? ", 加长派生" : "") + ", " + a.triangles + " 三角面, " + licence + ")");
+  }
+
+  function buildAssetGear(m, gear) {
+    const a = m.asset;
+    let ext = isNum(a.gearExtend) ? a.gearExtend : 0;
+    if (!isNum(a.gearExtend) && m.key === "E190") {
+      ext = 0.35;
+      a.gearExtend = 0.35;
+      a.gearFloat = 0.06;
+      m.plan.groundY = groundYFor(m.plan, m.dims.gear, a);
+    }
+    const clipAt = (k) => new THREE.Plane(new THREE.Vector3(0, -1, 0), gear.clip && isNum(gear.clip[k]) ? gear.clip[k] : 1e6);
+    const base = { nose: clipAt("nose"), main: clipAt("main") };
+    m._clip = { base, live: { nose: base.nose.clone(), main: base.main.clone() } };
+    for (const [legKey, name, which, side] of [["nose", "gearNose", "nose", 0], ["mainL", "gearMainL", "main", -1], ["mainR", "gearMainR", "main", 1]]) {
+      const L = gear[legKey];
+      if (!L) continue;
+      const leg = new THREE.Group();
+      leg.name = name;
+      leg.position.set(L.pivot[0], L.pivot[1], L.pivot[2]);
+      const plane = m._clip.live[which];
+      const addParts = (parent, parts) => {
+        for (const part of parts || []) {
+          const mat = partMaterial(part, a);
+          mat.clippingPlanes = [plane];
+          const g = meshGeometry(part.mesh);
+          if (ext > 0) lengthenPart(g, part, ext);
+          parent.add(mesh(g, mat, "gearPart"));
+        }
+      };
+      addParts(leg, L.parts);
+      const wheels = [];
+      for (const w of L.wheels || []) {
+        const wg = new THREE.Group();
+        wg.name = "wheel";
+        wg.position.set(w.pivot[0] - L.pivot[0], w.pivot[1] - L.pivot[1] - ext, w.pivot[2] - L.pivot[2]);
+        addParts(wg, w.parts);
+        leg.add(wg);
+        wheels.push(wg);
+      }
+      m.group.add(leg);
+      const rec = { name, which, side, obj: leg, lower: null, axle: null, wheels, sl: 0, maxComp: which === "nose" ? 0.14 : 0.16, restY: L.pivot[1], bogie: false, asset: true };
+      if (wheels.length && isNum(L.wheelBottom)) rec.probe = [L.wheels[0].pivot[0], L.wheelBottom - ext, L.wheels[0].pivot[2]];
+      m._legs.push(rec);
+    }
+  }
+
+  // Lengthens a leg part by ext: tyres move down; struts reaching 0.1 m below the pivot stretch below
+  // (their lowest point + 0.55 m) and proportionally between there and the pivot.
+  function lengthenPart(g, part, ext) {
+    const arr = new Float32Array(g.attributes.position.array);
+    if (part.color === TYRE_COLOUR) {
+      for (let i = 1; i < arr.length; i += 3) arr[i] -= ext;
+    } else if (part.color === STRUT_COLOUR) {
+      let low = Infinity;
+      for (let i = 1; i < arr.length; i += 3) low = Math.min(low, arr[i]);
+      if (!(low < -0.1)) return;
+      const knee = low + 0.55;
+      for (let i = 1; i < arr.length; i += 3) {
+        const y = arr[i];
+        if (y <= knee) arr[i] -= ext;
+        else if (y < 0 && knee < 0) arr[i] -= ext * (y / knee);
+      }
+    } else return;
+    g.setAttribute("position", new THREE.BufferAttribute(arr, 3));
+    g.computeBoundingSphere();
+  }
+
+  const ANCHOR_SKIP = /gear|wheel|bogie|door|strut|lamp|light|vapour|slat|flap|aileron|spoiler|elevator|rudder|reverser|cascade|fan|spinner|exhaust|engine|pylon|cabin|cockpit/i;
+
+  // Light anchors measured from the built airframe; the asset's anchors or the plan when it offers
+  // fewer than 50 points.
+  function measureAnchors(m) {
+    const pts = [];
+    m.group.updateMatrixWorld(true);
+    const inv = new THREE.Matrix4().copy(m.group.matrixWorld).invert();
+    const v = new THREE.Vector3();
+    m.group.traverse((o) => {
+      if (!o.isMesh) return;
+      for (let p = o; p && p !== m.group; p = p.parent) if (ANCHOR_SKIP.test(p.name)) return;
+      const pos = o.geometry.attributes.position;
+      const step = pos.count > 60000 ? 2 : 1;
+      const mw = new THREE.Matrix4().multiplyMatrices(inv, o.matrixWorld);
+      for (let i = 0; i < pos.count; i += step) {
+        v.fromBufferAttribute(pos, i).applyMatrix4(mw);
+        pts.push(v.x, v.y, v.z);
+      }
+    });
+    const base = anchorsFallback(m);
+    if (pts.length / 3 < 50) return base;
+    let zMin = Infinity, zMax = -Infinity, xMax = 0;
+    for (let i = 0; i < pts.length; i += 3) {
+      zMin = Math.min(zMin, pts[i + 2]);
+      zMax = Math.max(zMax, pts[i + 2]);
+      xMax = Math.max(xMax, Math.abs(pts[i]));
+    }
+    const zr = zMin + 0.22 * (zMax - zMin);
+    let R = 0, yLo = Infinity, yHi = -Infinity;
+    for (let i = 0; i < pts.length; i += 3) {
+      if (Math.abs(pts[i + 2] - zr) > 0.8) continue;
+      R = Math.max(R, Math.abs(pts[i]));
+      yLo = Math.min(yLo, pts[i + 1]);
+      yHi = Math.max(yHi, pts[i + 1]);
+    }
+    if (!(R > 0.5)) R = m.plan.R;
+    const yC = yHi > yLo ? (yHi + yLo) / 2 : 0;
+    const tip = (side) => {
+      let best = null;
+      for (let i = 0; i < pts.length; i += 3) {
+        const x = pts[i] * side;
+        if (x > 0.8 * xMax && (!best || x > best[0])) best = [x, pts[i + 1], pts[i + 2]];
+      }
+      if (!best) return null;
+      let le = Infinity, te = -Infinity;
+      for (let i = 0; i < pts.length; i += 3) {
+        if (Math.abs(pts[i] * side - best[0]) > 0.45) continue;
+        le = Math.min(le, pts[i + 2]);
+        te = Math.max(te, pts[i + 2]);
+      }
+      return { x: side * best[0], y: best[1], le, te, chord: te - le };
+    };
+    let tail = null;
+    for (let i = 0; i < pts.length; i += 3) {
+      if (Math.abs(pts[i]) <= 0.5 && pts[i + 1] <= yC + 1.1 * R && (!tail || pts[i + 2] > tail[2])) tail = [0, pts[i + 1], pts[i + 2]];
+    }
+    const out = Object.assign({}, base, { R, yC, measured: true });
+    const tr = tip(1), tl = tip(-1);
+    if (tr) out.tipR = tr;
+    if (tl) out.tipL = tl;
+    if (tail) out.tail = tail;
+    return out;
+  }
+
+  function anchorsFallback(m) {
+    const a = m.asset && m.asset.anchors;
+    const pa = planAnchors(m);
+    if (a && Array.isArray(a.tipR)) {
+      const c = pa.tipR.chord;
+      pa.tipR = { x: a.tipR[0], y: a.tipR[1], le: a.tipR[2], te: a.tipR[2] + c, chord: c };
+      pa.tipL = { x: -a.tipR[0], y: a.tipR[1], le: a.tipR[2], te: a.tipR[2] + c, chord: c };
+    }
+    if (a && Array.isArray(a.tail)) pa.tail = a.tail.slice();
+    return pa;
   }
 
   function credits() {
@@ -1767,5 +2173,5 @@
       makePlan, paintSkin, compositeLivery, aerofoil, strobeOn, beaconOn, vapourOpacity, gearPhases, elevatorAngle, parseLogo,
     },
   };
-  FS.Log.info("aircraft3d 已加载");
+  FS.Log.info("aircraft3d.js 已加载 — 外观模型 (网格资源与程序化机体), 涂装合成");
 })(window.FS);

@@ -135,6 +135,18 @@ test("a failing set-up clears the previous objectives and reports why; the take-
   const bad = { fm: h.fm, airportIcao: "ZSPD", runwayIdent: "99X", setLights: () => {} };
   assert.equal(mgr.start("takeoff", bad), false);
   assert.match(mgr.lastError, /^场景初始化失败: 找不到跑道 ZSPD\/99X/);
+  // a cold-and-dark set-up that fails after the switches went dark leaves the systems running
+  const env = { setWeather() { throw new Error("weather unavailable"); } };
+  const saved = FS.Airport3D;
+  FS.Airport3D = { parkingStands: () => [{ x: 900, z: -400, hdg: 70, name: "207" }] };
+  try {
+    assert.equal(mgr.start("cold-dark", Object.assign({}, ctx, { env })), false);
+  } finally {
+    FS.Airport3D = saved;
+  }
+  assert.equal(mgr.lastError, "场景初始化失败: weather unavailable");
+  assert.equal(h.fm.sys.coldDark, false);
+  assert.equal(h.fm.sys.out.dc, true);
 });
 
 test("crosswind: wind from the course plus 90 degrees, named 1 to 360", () => {

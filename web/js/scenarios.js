@@ -552,6 +552,8 @@
     try {
       res = sc.setup(ctx) || {};
     } catch (e) {
+      // a half-run cold-and-dark set-up leaves no dead aircraft behind for the fallback
+      if (fm && fm.sys && fm.sys.coldDark && typeof fm.sys.setRunning === "function") fm.sys.setRunning();
       this._clear();
       this.failed = true;
       this.error = this.lastError = "场景初始化失败: " + (e && e.message);

@@ -96,12 +96,24 @@ function setMass(fm, kg) {
 }
 
 // ---------------------------------------------------------------- handling
+// Trims as a pilot would: 10 s holding level flight with a gentle stick on the climb rate, thrust
+// set for the drag each second, then stick free.
+function trim(fm) {
+  for (let k = 0; k < 10; k++) {
+    balanceThrust(fm);
+    steps(fm, 1, (m) => m.setPilotInput(U.clamp(-0.0004 * m.vsFpm - 0.3 * m.rates.q * RAD, -0.3, 0.3), 0, 0));
+  }
+  fm.setPilotInput(0, 0, 0);
+  steps(fm, 1);
+  balanceThrust(fm);
+}
+
 // Hands off for 60 s after trim (5 s to settle, then the thrust set for the speed): load-factor
 // range, largest pitch change, and the pitch excursions of the first and last 20 s.
-function handsOff(fm, seconds) {
+function handsOff(fm, seconds, kickQ) {
   const T = seconds || 60;
-  steps(fm, 5);
-  balanceThrust(fm);
+  trim(fm);
+  if (kickQ) fm.rates.q += kickQ; // a disturbance, for showing what the measure sees
   const p0 = fm.pitchDeg;
   const r = { gMin: Infinity, gMax: -Infinity, dPitch: 0, first: [Infinity, -Infinity], last: [Infinity, -Infinity] };
   steps(fm, T, (m, t) => {

@@ -55,7 +55,8 @@ test("altitude capture rate: 2600 / 2147 / 600 fpm at 3000 / 400 / 100 ft to go"
 });
 
 test("flight-path angle for a vertical speed, limited to asin(0.42)", () => {
-  assert.ok(Math.abs(AP.gammaForVs(1012.7, 100) - Math.asin(0.1) * 180 / Math.PI) < 1e-6);
+  // sin γ = 0.1 at 100 kt: 10 kt of climb, about 1013 fpm
+  assert.ok(Math.abs(AP.gammaForVs(FS.Units.msToFpm(10 * FS.CONST.KT), 100) - Math.asin(0.1) * 180 / Math.PI) < 1e-9);
   // Below 80 kt the speed counts as 80 kt; beyond the limit the angle saturates.
   const lim = Math.asin(0.42) * 180 / Math.PI;
   assert.ok(Math.abs(AP.gammaForVs(1e6, 20) - lim) < 1e-9);

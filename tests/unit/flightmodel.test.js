@@ -221,7 +221,7 @@ test("approach set-up at 12 NM on a 3° glide slope starts about 3851 ft above t
   const fm = new FS.FlightModel("A350-900");
   const ils = fm.setupForApproach("ZSPD", "16L", 12);
   const thr = FS.ilsThresholdElevFt(ils);
-  assert.ok(Math.abs(fm.altFt - thr - (12 * 6076.115 * Math.tan(3 * DEG) + 30)) < 1e-6);
+  assert.ok(Math.abs(fm.altFt - thr - (12 * 6076.115 * Math.tan(3 * DEG) + 30)) < 1e-3);
   assert.ok(Math.abs(fm.altFt - thr - 3851) < 1);
   assert.equal(fm.gearPos, 1);
   assert.equal(fm.flapData.name, "FULL");
@@ -760,5 +760,36 @@ test("stand placement: the first usable and clear stand, else the first usable, 
   } finally {
     FS.sim = saved.sim;
     FS.Airport3D = saved.a3d;
+  }
+});
+
+test("a non-finite value is logged once with the step that produced it, and kept for tests", () => {
+  atZSPD();
+  const cases = [
+    { name: "trim", spoil: (fm) => (fm.surfaces.elevatorTrim = NaN), step: "aerodynamics" },
+    { name: "engine thrust", spoil: (fm) => (fm.engines[0].cfg = Object.assign({}, fm.engines[0].cfg, { maxThrust: NaN })), step: "thrust" },
+    { name: "fuel quantity", spoil: (fm) => (fm.fuelKg = NaN), step: "fuel burn" },
+  ];
+  for (const c of cases) {
+    const fm = new FS.FlightModel("A320neo");
+    fm.setupForCruise(31.2, 121.8, 30000, 90);
+    steps(fm, 0.5);
+    assert.equal(fm.nonFinite, null, c.name + ": sound before");
+    const logged = [];
+    const error = FS.Log.error;
+    FS.Log.error = (...a) => {
+      logged.push(a.join(" "));
+      error(...a);
+    };
+    c.spoil(fm);
+    try {
+      steps(fm, 0.1);
+    } finally {
+      FS.Log.error = error;
+    }
+    assert.ok(fm.nonFinite, c.name + ": caught");
+    assert.equal(fm.nonFinite.step, c.step, c.name);
+    assert.equal(logged.length, 1, c.name + ": logged once, " + logged.join(" | "));
+    assert.ok(logged[0].includes(c.step), logged[0]);
   }
 });

@@ -3,19 +3,17 @@
 (function (FS) {
   "use strict";
   const U = FS.Utils;
-  const DEG = Math.PI / 180;
-  const RAD = 180 / Math.PI;
-  const FT = 0.3048;
-  const NM = 1852;
-  const RHO0 = 1.225;
-  const QREF = 0.5 * RHO0 * Math.pow(170 * 0.514444, 2); // 4684.68 Pa
+  const C = FS.CONST;
+  const DEG = C.DEG;
+  const RAD = C.RAD;
+  const FT = C.FT;
+  const NM = C.NM;
+  const QREF = 0.5 * C.RHO0 * Math.pow(170 * C.KT, 2); // 4684.68 Pa
   // Roll-out steering gains: heading correction per metre off the centre line and per m/s of drift,
   // its limit (deg), rudder per degree of heading error and per deg/s of yaw rate.
   const RO = { kLat: 0.5, kLatRate: 2, maxCorr: 10, kHdg: 0.1, kR: 0.15 };
 
-  function has(o, k) {
-    return o != null && Object.prototype.hasOwnProperty.call(o, k);
-  }
+  const has = U.hasOwn;
   const isFin = Number.isFinite;
   function num(v, d) {
     return isFin(v) ? v : d;
@@ -40,7 +38,7 @@
   }
   // Flight-path angle (deg) that gives a vertical speed (fpm) at a true airspeed (kt).
   function gammaForVs(vsFpm, tasKt) {
-    return Math.asin(U.clamp(vsFpm / (Math.max(80, tasKt) * 101.27), -0.42, 0.42)) * RAD;
+    return Math.asin(U.clamp(FS.Units.fpmToMs(vsFpm) / (Math.max(80, tasKt) * C.KT), -0.42, 0.42)) * RAD;
   }
   // Sink rate (fpm, negative) the flare aims for at a radio height (ft).
   function flareSinkTarget(hFt) {
@@ -560,7 +558,7 @@
     let hdgCmd = this._rolloutHdg == null ? hdg : this._rolloutHdg;
     if (ils) {
       const trk = num(fm.track, hdg);
-      const gsMs = num(fm.gs, 0) * 0.514444;
+      const gsMs = num(fm.gs, 0) * C.KT;
       // Offset right of course (m) and its rate (m/s) become a heading correction towards the line.
       const latRate = gsMs > 1 ? gsMs * Math.sin(U.wrap180(trk - ils.course) * DEG) : 0;
       hdgCmd = ils.course - U.clamp(RO.kLat * ils.lateralM + RO.kLatRate * latRate, -RO.maxCorr, RO.maxCorr);
@@ -850,7 +848,7 @@
     const n = Math.max(1, num(eng.count, (fm.engines && fm.engines.length) || 2));
     const pitch = num(fm.pitch, 0);
     const alpha = num(fm.alpha, 0);
-    const W = num(fm.gw, 0) * 9.80665;
+    const W = num(fm.gw, 0) * C.G0;
     const req = num(fm.dragN, 0) + W * Math.sin(pitch - alpha);
     const share = Math.max(0, req / n);
     const base = num(eng.maxThrust, 100000) * Math.pow(Math.max(0.02, num(fm.sigma, 1)), 0.95) *

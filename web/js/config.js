@@ -75,9 +75,9 @@
   // The A321's double-slotted flaps give more lift in the landing detents.
   const FLAPS_A321 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 18, vfe: 999, slat: 0, pitchTrim: 0 },
-    { name: "1", pos: 0.16, cl: 0.3, cd: 0.011, alphaStall: 17.4, vfe: 235, slat: 0.35, pitchTrim: -0.01 },
-    { name: "1+F", pos: 0.28, cl: 0.5, cd: 0.021, alphaStall: 17, vfe: 225, slat: 0.55, pitchTrim: -0.018 },
-    { name: "2", pos: 0.48, cl: 0.86, cd: 0.04, alphaStall: 16.4, vfe: 215, slat: 0.75, pitchTrim: -0.03 },
+    { name: "1", pos: 0.16, cl: 0.36, cd: 0.011, alphaStall: 17.4, vfe: 235, slat: 0.35, pitchTrim: -0.01 },
+    { name: "1+F", pos: 0.28, cl: 0.86, cd: 0.021, alphaStall: 17, vfe: 225, slat: 0.55, pitchTrim: -0.018 },
+    { name: "2", pos: 0.48, cl: 1.04, cd: 0.04, alphaStall: 16.4, vfe: 215, slat: 0.75, pitchTrim: -0.03 },
     { name: "3", pos: 0.74, cl: 1.32, cd: 0.064, alphaStall: 15.6, vfe: 195, slat: 0.95, pitchTrim: -0.046 },
     { name: "FULL", pos: 1, cl: 1.81, cd: 0.1, alphaStall: 15, vfe: 190, slat: 1, pitchTrim: -0.062 },
   ];
@@ -104,7 +104,7 @@
     { name: "UP", pos: 0, cl: 0, cd: 0, alphaStall: 17, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.12, cl: 0.24, cd: 0.011, alphaStall: 16.8, vfe: 255, slat: 0.3, pitchTrim: -0.008 },
     { name: "5", pos: 0.3, cl: 0.58, cd: 0.026, alphaStall: 16.3, vfe: 235, slat: 0.55, pitchTrim: -0.02 },
-    { name: "15", pos: 0.55, cl: 0.98, cd: 0.047, alphaStall: 15.7, vfe: 195, slat: 0.78, pitchTrim: -0.034 },
+    { name: "15", pos: 0.55, cl: 0.74, cd: 0.047, alphaStall: 15.7, vfe: 195, slat: 0.78, pitchTrim: -0.034 },
     { name: "20", pos: 0.7, cl: 1.05, cd: 0.06, alphaStall: 15.4, vfe: 180, slat: 0.88, pitchTrim: -0.044 },
     { name: "25", pos: 0.85, cl: 1.16, cd: 0.072, alphaStall: 15.1, vfe: 170, slat: 0.94, pitchTrim: -0.052 },
     { name: "30", pos: 1, cl: 1.28, cd: 0.09, alphaStall: 14.8, vfe: 160, slat: 1, pitchTrim: -0.062 },
@@ -121,7 +121,7 @@
   const FLAPS_C919 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 17.8, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.16, cl: 0.3, cd: 0.011, alphaStall: 17.3, vfe: 230, slat: 0.35, pitchTrim: -0.01 },
-    { name: "1+F", pos: 0.28, cl: 0.5, cd: 0.021, alphaStall: 16.9, vfe: 215, slat: 0.55, pitchTrim: -0.018 },
+    { name: "1+F", pos: 0.28, cl: 0.38, cd: 0.021, alphaStall: 16.9, vfe: 215, slat: 0.55, pitchTrim: -0.018 },
     { name: "2", pos: 0.48, cl: 0.8, cd: 0.038, alphaStall: 16.3, vfe: 200, slat: 0.75, pitchTrim: -0.03 },
     { name: "3", pos: 0.74, cl: 1.18, cd: 0.06, alphaStall: 15.6, vfe: 185, slat: 0.95, pitchTrim: -0.046 },
     { name: "FULL", pos: 1, cl: 1.56, cd: 0.094, alphaStall: 15, vfe: 177, slat: 1, pitchTrim: -0.062 },
@@ -129,8 +129,8 @@
   const FLAPS_E190 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 18, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.2, cl: 0.32, cd: 0.013, alphaStall: 17.4, vfe: 230, slat: 0.4, pitchTrim: -0.012 },
-    { name: "2", pos: 0.4, cl: 0.62, cd: 0.028, alphaStall: 16.8, vfe: 215, slat: 0.65, pitchTrim: -0.024 },
-    { name: "3", pos: 0.6, cl: 0.92, cd: 0.044, alphaStall: 16.2, vfe: 195, slat: 0.82, pitchTrim: -0.036 },
+    { name: "2", pos: 0.4, cl: 0.96, cd: 0.028, alphaStall: 16.8, vfe: 215, slat: 0.65, pitchTrim: -0.024 },
+    { name: "3", pos: 0.6, cl: 1.04, cd: 0.044, alphaStall: 16.2, vfe: 195, slat: 0.82, pitchTrim: -0.036 },
     { name: "4", pos: 0.8, cl: 1.24, cd: 0.062, alphaStall: 15.6, vfe: 180, slat: 0.94, pitchTrim: -0.048 },
     { name: "FULL", pos: 1, cl: 1.58, cd: 0.09, alphaStall: 15, vfe: 165, slat: 1, pitchTrim: -0.062 },
   ];
@@ -138,6 +138,10 @@
 
   const LIGHTS = Object.freeze({ landing: 2, taxi: 1, runwayTurnoff: 2, strobe: 3, beacon: 2, nav: 3, logo: 2, wing: 2 });
 
+  // perf.cruiseFuelFlowKgH: fuel flow per engine in cruise at its cruise Mach near FL350 and a
+  // mid-cruise weight, kg/h; approximate public figures (manufacturers' and operators' published
+  // block and cruise fuel burns, as collected in Wikipedia's "Fuel economy in aircraft" tables),
+  // good to about ±10 % for weight and temperature.
   // Lengths m, masses kg, speeds kt, angles deg, thrust N; positions in model space
   // (x right, y up, z aft). enginePos.y and each gear leg's strutLen are derived at load.
   // hasAutoLand, hasTCAS, hasEGPWS, hasWeatherRadar, hasThrustReverser, systems.fms and the
@@ -174,6 +178,7 @@
       perf: {
         vmo: 340, mmo: 0.89, ceiling: 43100, cruiseMach: 0.85, v2Base: 148, vref: 138,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2600, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 2900,
       },
       flaps: FLAPS_A350,
       systems: {
@@ -216,6 +221,7 @@
       perf: {
         vmo: 340, mmo: 0.89, ceiling: 41450, cruiseMach: 0.85, v2Base: 152, vref: 142,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2900, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 3350,
       },
       flaps: FLAPS_A350,
       systems: {
@@ -259,6 +265,7 @@
       perf: {
         vmo: 350, mmo: 0.82, ceiling: 39800, cruiseMach: 0.78, v2Base: 138, vref: 130,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2100, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1100,
       },
       flaps: FLAPS_A320,
       systems: {
@@ -302,6 +309,7 @@
       perf: {
         vmo: 350, mmo: 0.82, ceiling: 39800, cruiseMach: 0.78, v2Base: 138, vref: 130,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2100, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1200,
       },
       flaps: FLAPS_A320,
       systems: {
@@ -344,6 +352,7 @@
       perf: {
         vmo: 350, mmo: 0.82, ceiling: 39800, cruiseMach: 0.78, v2Base: 142, vref: 134,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2300, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1250,
       },
       flaps: FLAPS_A321,
       systems: {
@@ -387,6 +396,7 @@
       perf: {
         vmo: 330, mmo: 0.86, ceiling: 41100, cruiseMach: 0.82, v2Base: 146, vref: 138,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2500, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 2950,
       },
       flaps: FLAPS_A330,
       systems: {
@@ -429,6 +439,7 @@
       perf: {
         vmo: 340, mmo: 0.82, ceiling: 41000, cruiseMach: 0.785, v2Base: 140, vref: 132,
         takeoffFlap: "5", approachFlap: "30", rotationRate: 2.8, mtowFieldLength: 2300, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1250,
       },
       flaps: FLAPS_B737,
       systems: {
@@ -472,6 +483,7 @@
       perf: {
         vmo: 340, mmo: 0.82, ceiling: 41000, cruiseMach: 0.79, v2Base: 141, vref: 133,
         takeoffFlap: "5", approachFlap: "30", rotationRate: 2.8, mtowFieldLength: 2350, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1100,
       },
       flaps: FLAPS_B737,
       systems: {
@@ -516,6 +528,7 @@
       perf: {
         vmo: 330, mmo: 0.89, ceiling: 43100, cruiseMach: 0.84, v2Base: 155, vref: 145,
         takeoffFlap: "15", approachFlap: "30", rotationRate: 3, mtowFieldLength: 3200, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 3800,
       },
       flaps: FLAPS_B777,
       systems: {
@@ -559,6 +572,7 @@
       perf: {
         vmo: 340, mmo: 0.9, ceiling: 43000, cruiseMach: 0.85, v2Base: 147, vref: 139,
         takeoffFlap: "5", approachFlap: "30", rotationRate: 3, mtowFieldLength: 2600, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 2750,
       },
       flaps: FLAPS_B787,
       systems: {
@@ -601,6 +615,7 @@
       perf: {
         vmo: 340, mmo: 0.82, ceiling: 39800, cruiseMach: 0.785, v2Base: 139, vref: 131,
         takeoffFlap: "1+F", approachFlap: "FULL", rotationRate: 3, mtowFieldLength: 2100, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 1050,
       },
       flaps: FLAPS_C919,
       systems: {
@@ -643,6 +658,7 @@
       perf: {
         vmo: 320, mmo: 0.82, ceiling: 41000, cruiseMach: 0.78, v2Base: 132, vref: 124,
         takeoffFlap: "2", approachFlap: "FULL", rotationRate: 2.8, mtowFieldLength: 1750, vAppFactor: 1.23,
+        cruiseFuelFlowKgH: 950,
       },
       flaps: FLAPS_E190,
       systems: {

@@ -12,10 +12,10 @@
   const DEG = C.DEG;
   const RAD = C.RAD;
   const KT = C.KT;
-  const FPM = 196.8503937;
+  const FPM = FS.Units.msToFpm(1); // fpm per m/s
   const REF_QBAR = 0.5 * C.RHO0 * (130 * KT) * (130 * KT); // 2739.49 Pa, FBW elevator authority reference
   const FBW_WASHOUT = 0.94; // per step: the elevator share the auto-trim takes over
-  const FBW_TRIM_RATE = 1; // 1/s: auto-trim rate per unit of its gap
+  const FBW_TRIM_RATE = 0.5; // 1/s: auto-trim rate per unit of its gap
   const DIRECT_PITCH_QBAR = 3400; // Pa (about 145 kt): full column authority up to this dynamic pressure
   const DIRECT_ROLL_MAX = 0.8; // wheel-to-aileron gearing at low speed
   const hasOwn = U.hasOwn;
@@ -118,7 +118,7 @@
     this.iasKt = 0;
     this.tas = 0;
     this.tasKt = 0;
-    this.gs = 0;
+    this.gs = 0; // ground speed, kt (beside tas and ias in m/s)
     this.CL = 0;
     this.CD = 0;
     this.liftN = 0;
@@ -243,6 +243,7 @@
     this._abDecel = 0;
     this._abInt = 0;
     this.crashVS = 0;
+    this.nonFinite = null;
 
     this._buildGear();
     this._recomputeMass();
@@ -334,6 +335,18 @@
     } catch (e) {
       return NaN;
     }
+  };
+
+  // ------------------------------------------------------------------ non-finite guard
+  // The first non-finite value a step leaves behind is logged once, with the step and model time,
+  // and kept in `nonFinite` (null while the state is sound) for tests and diagnostics.
+  FM._nonFinite = function (step, what, message) {
+    if (this.nonFinite) return;
+    this.nonFinite = { step, what, time: this.time };
+    FS.Log.error((message || "飞行模型出现非数值: " + what) + " (" + step + ", t = " + this.time.toFixed(3) + " s)");
+  };
+  FM._guard = function (step, a, b, c) {
+    if (!(fin(a) && fin(b) && fin(c))) this._nonFinite(step, "state");
   };
 
   // ------------------------------------------------------------------ log
@@ -569,7 +582,9 @@
     F.x = F.y = F.z = 0;
     M.x = M.y = M.z = 0;
     this._aerodynamics(dt);
+    this._guard("aerodynamics", F.x + F.y + F.z, M.x + M.y + M.z, this.qbar);
     this._thrust(dt);
+    this._guard("thrust", this.totalThrust, this.fuelFlowTotal, M.y);
 
     // 9. turbulence
     this._turbulenceForces();
@@ -582,6 +597,7 @@
 
     // 11. ground contact
     this._groundContact(dt);
+    this._guard("ground contact", F.x + F.y + F.z, M.x + M.y + M.z, this.contactForce);
 
     // 12. load factor
     let gl = -(this._aeroFz + this._groundFz) / (this.gw * G);
@@ -603,6 +619,7 @@
     r.p = U.clamp(r.p + pd * dt, levelling ? -1.2 : -6, levelling ? 1.2 : 6);
     r.q = U.clamp(r.q + qd * dt, -4.5, 4.5);
     r.r = U.clamp(r.r + rd * dt, -4.5, 4.5);
+    this._guard("rotational dynamics", r.p, r.q, r.r);
 
     // 14. translational dynamics
     const v = this.velBody;
@@ -615,7 +632,7 @@
     v.z += wd * dt;
     if (!fin(v.x) || !fin(v.y) || !fin(v.z)) {
       v.x = v.y = v.z = 0;
-      FS.Log.error("速度出现非数值, 已重置");
+      this._nonFinite("translational dynamics", "velocity", "速度出现非数值, 已重置");
     }
     const sp = Math.sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (sp > 400) {
@@ -660,6 +677,7 @@
     this.pos.x += vw.x * dt;
     this.pos.y += vw.y * dt;
     this.pos.z += vw.z * dt;
+    this._guard("attitude and position", q.w + q.x + q.y + q.z, this.pos.x + this.pos.y + this.pos.z, vw.x + vw.y + vw.z);
 
     // 18. ground floor
     const ground = this.groundHeightAt(this.pos.x, this.pos.z);
@@ -715,6 +733,7 @@
 
     // 21. fuel burn
     this._burnFuel(dt);
+    this._guard("fuel burn", this.fuelKg, this.fuelUsed, this.gw);
 
     // 22. mass properties every 5 s
     if (this.time % 5 < dt) this._recomputeMass();
@@ -728,7 +747,7 @@
     // 26. distance
     const dx = this.pos.x - px;
     const dz = this.pos.z - pz;
-    this.distanceNm += Math.sqrt(dx * dx + dz * dz) / 1852;
+    this.distanceNm += Math.sqrt(dx * dx + dz * dz) / C.NM;
 
     // 27. landing mark
     if (!this.onGround) {
@@ -800,7 +819,11 @@
     const pin = this.pilot.pitch;
     const rin = this.pilot.roll;
     const yin = this.pilot.yaw;
+    // Ground mode: on the wheels the fly-by-wire types fly a direct ground law (stick to elevator)
+    // until they lift off, so a rotation has its full elevator; the stall protection of the direct
+    // law stays off below 100 kt on the wheels.
     const groundMode = this.wow && this.iasKt < 100;
+    const fbwGround = this.wow;
     if (groundMode) {
       this._aprotActive = false;
       this._fbwRateF = 0;
@@ -808,7 +831,7 @@
     const alpha = this.alpha;
     const alphaStall = this.flapData && this.flapData.alphaStall > 0 ? this._bodyStallAngle(this.flapData) : 0;
 
-    if (!groundMode && fbwCfg && fbwCfg.envelopeProtection) {
+    if (!fbwGround && fbwCfg && fbwCfg.envelopeProtection) {
       const r = this.rates;
       // 1. load-factor demand
       let demand = U.clamp(pin >= 0 ? 1 + 1.5 * pin : 1 + 2 * pin, -0.5, 2.5);
@@ -1008,6 +1031,7 @@
       alpha = Math.atan2(rel.z, u);
       beta = Math.asin(U.clamp(rel.y / V, -1, 1));
     }
+    if (!fin(alpha) || !fin(beta)) this._nonFinite("aerodynamics", "alpha/beta");
     if (!fin(alpha)) alpha = 0;
     if (!fin(beta)) beta = 0;
     this.alpha = alpha;
@@ -1066,6 +1090,7 @@
       CDw = Math.min(aero.machDragRise * x * x, 0.032);
     }
     let CD = CDi + CD0 + CDbeta + CDsep + CDw;
+    if (!fin(CD) || !fin(CL)) this._nonFinite("aerodynamics", "CL/CD");
     if (!fin(CD)) CD = 0.1;
     if (!fin(CL)) CL = 0;
     this.CL = CL;
@@ -1919,7 +1944,7 @@
     const x = ils.threshold.x - d * Math.sin(c);
     const z = ils.threshold.z + d * Math.cos(c);
     const gs = (fin(ils.gsAngle) ? ils.gsAngle : 3) * DEG;
-    const altFt = FS.ilsThresholdElevFt(ils) + dNm * 6076.115 * Math.tan(gs) + 30;
+    const altFt = FS.ilsThresholdElevFt(ils) + FS.Units.mToFt(d) * Math.tan(gs) + 30;
     this.setFuel(0.15 * this.fuelCapacity);
     this.setPayload(0.6 * this.ac.mass.maxPayload);
     const list = this.ac.flaps;

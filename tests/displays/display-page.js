@@ -14,12 +14,12 @@
   }
 
   /**
-   * Draws one display. spec: display ("pfd", "nd", "upper", "lower", "standby", "hud", "set"),
-   * family (fixture family), state, w, h, page (system page), mode and range (ND), terrain
-   * ({ x, z, peakM, radiusM }), rain, rec (record overrides), sys (systems output overrides),
-   * power ("off"). Returns the canvas ("set" returns the PFD canvas of a whole display set).
+   * A display ready to draw, and redraw, on its own canvas: { canvas, draw() }. spec: display
+   * ("pfd", "nd", "upper", "lower", "standby", "hud", "set"), family (fixture family), state, w, h,
+   * page (system page), mode and range (ND), terrain ({ x, z, peakM, radiusM }), rain, rec
+   * (record overrides), sys (systems output overrides), settings (PFD), power ("off").
    */
-  function draw(spec) {
+  function renderer(spec) {
     const s = spec || {};
     const w = s.w || 512;
     const h = s.h || (s.display === "hud" ? 288 : 512);
@@ -33,8 +33,7 @@
       case "pfd": {
         const p = new FS.DU.PFD();
         if (s.settings) Object.assign(p, s.settings);
-        p.render(c, rec, fam);
-        break;
+        return { canvas: c, rec, draw: () => p.render(c, rec, fam) };
       }
       case "nd": {
         const nd = new FS.Displays.ND(c, {});
@@ -43,40 +42,48 @@
         nd.setRange(s.range || 40);
         nd.terrainOn = !!s.terrain;
         nd.weatherOn = s.weatherOn !== false;
-        nd.render(rec);
-        break;
+        return { canvas: c, rec, draw: () => nd.render(rec) };
       }
-      case "upper":
-        new FS.DU.UP().render(c, rec, fam, sys);
-        break;
+      case "upper": {
+        const up = new FS.DU.UP();
+        return { canvas: c, rec, draw: () => up.render(c, rec, fam, sys) };
+      }
       case "lower": {
         const sd = new FS.DU.SD();
         sd.clock = () => CLOCK;
-        sd.render(c, rec, fam, sys, s.page || null);
-        break;
+        return { canvas: c, rec, draw: () => sd.render(c, rec, fam, sys, s.page || null) };
       }
       case "standby":
-        FS.DU.standby(c, rec.st, fam, rec, true, 1013);
-        break;
+        return { canvas: c, rec, draw: () => FS.DU.standby(c, rec.st, fam, rec, true, 1013) };
       case "hud": {
         const hud = new FS.Displays.HUD(c, {});
-        hud.render({ st: rec.st, ils: rec.ils, speedBug: 145, altBug: rec.ap.ap.targetAltFt });
-        break;
+        return { canvas: c, rec, draw: () => hud.render({ st: rec.st, ils: rec.ils, speedBug: 145, altBug: rec.ap.ap.targetAltFt }) };
       }
       case "set": {
         const canvases = { pfd: c, nd: makeCanvas(w, h), upper: makeCanvas(w, h), lower: makeCanvas(w, h), standby: makeCanvas(256, 256) };
         const set = new FS.DU.DisplaySet(canvases, { typeKey: rec.st.typeKey });
         set.systems = sys;
-        set.draw(rec);
-        if (s.power === "off") set.update(0, Object.assign({}, rec.st, { electricalPower: false }), rec);
         c.set = set;
         c.canvases = canvases;
-        break;
+        return {
+          canvas: c,
+          rec,
+          draw: () => {
+            set.draw(rec);
+            if (s.power === "off") set.update(0, Object.assign({}, rec.st, { electricalPower: false }), rec);
+          },
+        };
       }
       default:
         throw new Error("unknown display " + s.display);
     }
-    return c;
+  }
+
+  /** Draws one display on a fresh canvas and returns the canvas ("set": the PFD canvas of a display set). */
+  function draw(spec) {
+    const r = renderer(spec);
+    r.draw();
+    return r.canvas;
   }
 
   // Every golden image: display × family × state, the failure overlays and the map pictures.
@@ -126,6 +133,6 @@
     }
   }
 
-  window.DisplayPage = { draw, CASES, CLOCK, drawAll, ready: () => FS.DU.fontReady };
+  window.DisplayPage = { draw, renderer, CASES, CLOCK, drawAll, ready: () => FS.DU.fontReady };
   if (/[?&]all\b/.test(location.search)) FS.DU.fontReady.then(drawAll);
 })();

@@ -22,6 +22,20 @@ function nd(opts, setup) {
   n.render(rec);
   return { n, ctx: c.ctx, rec };
 }
+/** The cells of the terrain and weather pictures: rectangles of the filled paths whose colour matches. */
+function cells(ctx, re) {
+  const out = [];
+  for (const o of ctx.ops) {
+    if (o.op !== "fill" || !re.test(o.style)) continue;
+    for (let k = 0; k + 3 < o.pts.length; k += 4) {
+      const p = o.pts.slice(k, k + 4);
+      const xs = p.map((q) => q[0]);
+      const ys = p.map((q) => q[1]);
+      out.push({ x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys), style: o.style, alpha: o.alpha });
+    }
+  }
+  return out;
+}
 /** Screen angle of a point around the centre, degrees clockwise from straight up. */
 const bearingOnScreen = (n, x, y) => (Math.atan2(x - n.cx, -(y - n.cy)) * 180) / Math.PI;
 
@@ -93,12 +107,13 @@ test("terrain picture: the ground ahead is drawn at the top (heading 090, peak 1
   n.terrainOn = true;
   n.weatherOn = false;
   n.render(rec);
-  const cells = c.ctx.ops.filter((o) => o.op === "fillRect" && /^rgba\(255,0,0/.test(o.style));
-  assert.ok(cells.length > 0, "red terrain drawn");
-  assert.ok(cells.every((o) => o.y + o.h < 240), "red terrain only above the centre");
-  const cx = cells.reduce((s, o) => s + o.x + o.w / 2, 0) / cells.length;
+  const red = cells(c.ctx, /^rgba\(255,0,0/);
+  assert.ok(red.length > 0, "red terrain drawn");
+  assert.ok(red.every((o) => o.y + o.h < 240), "red terrain only above the centre");
+  const cx = red.reduce((s, o) => s + o.x + o.w / 2, 0) / red.length;
   near(cx, 240, 8, "red terrain straight ahead");
-  assert.equal(cells[0].alpha, 0.82);
+  assert.equal(red[0].alpha, 0.82);
+  near(red[0].w, 416 / 33 + 1.2, 1e-9, "cell side");
   // Sampling is cached: the same place draws without asking the ground again.
   let calls = 0;
   rec.terrainFn = () => {
@@ -126,29 +141,30 @@ test("terrain colours by clearance and height", () => {
 });
 
 test("weather picture: from the record's wind direction, only with enough rain, never the whole disc", () => {
-  const cells = (weather, setup) =>
+  const draw = (weather, setup) =>
     nd({ weather, st: { heading: 0 } }, (n) => {
       n.mode = "ROSE";
       if (setup) setup(n);
     }).ctx;
-  const heavy = cells({ rain: 0.9, windDirDeg: 270 });
-  const wx = heavy.ops.filter((o) => o.op === "fillRect" && /^rgba\((255,40,220|255,0,0|255,180,0|0,220,0)/.test(o.style));
+  const heavy = draw({ rain: 0.9, windDirDeg: 270 });
+  const wx = cells(heavy, /^rgba\((255,40,220|255,0,0|255,180,0|0,220,0)/);
   assert.ok(wx.length > 5 && wx.length < 400, "some cells, not all: " + wx.length);
   assert.ok(heavy.textAt("WX"));
   // Storm cell k = 0 lies 24 km on bearing 270 (west): with heading 000 that is left of the centre.
   const left = wx.filter((o) => o.x < 240).length;
   assert.ok(left > wx.length - left, "most weather west of the aircraft at wind 270");
-  const east = cells({ rain: 0.9, windDirDeg: 90 }).ops.filter((o) => o.op === "fillRect" && /^rgba\(255,40,220/.test(o.style));
+  const east = cells(draw({ rain: 0.9, windDirDeg: 90 }), /^rgba\(255,40,220/);
   assert.ok(east.every((o) => o.x > 200), "wind 090 puts the strongest cell east");
   // Missing wind direction reads as 270.
-  const dflt = cells({ rain: 0.9 }).ops.filter((o) => o.op === "fillRect" && /^rgba\(255,40,220/.test(o.style));
-  assert.deepEqual(dflt.map((o) => [o.x, o.y]), heavy.ops.filter((o) => o.op === "fillRect" && /^rgba\(255,40,220/.test(o.style)).map((o) => [o.x, o.y]));
+  const dflt = cells(draw({ rain: 0.9 }), /^rgba\(255,40,220/);
+  assert.ok(dflt.length > 0);
+  assert.deepEqual(dflt.map((o) => [o.x, o.y]), cells(heavy, /^rgba\(255,40,220/).map((o) => [o.x, o.y]));
   for (const [weather, what] of [[{ rain: 0.07 }, "light rain"], [{ rain: NaN }, "non-finite rain"], [null, "no weather"], [{ rain: Infinity }, "infinite rain"]]) {
-    const ctx = cells(weather);
+    const ctx = draw(weather);
     assert.equal(ctx.textAt("WX"), undefined, what);
-    assert.ok(!ctx.ops.some((o) => o.op === "fillRect" && /^rgba\(0,220,0/.test(o.style)), what);
+    assert.equal(cells(ctx, /^rgba\(/).length, 0, what);
   }
-  assert.equal(cells({ rain: 0.9 }, (n) => (n.weatherOn = false)).textAt("WX"), undefined, "switched off");
+  assert.equal(draw({ rain: 0.9 }, (n) => (n.weatherOn = false)).textAt("WX"), undefined, "switched off");
   assert.equal(D.weatherIntensity(0, 0, 1, NaN) > 0, true, "non-finite wind direction falls back");
   assert.equal(D.weatherColour(NaN), null);
 });

@@ -228,6 +228,20 @@
     if (v > 0.36) return "rgba(255,180,0,0.45)";
     return "rgba(0,220,0,0.35)";
   }
+  function cellsOf(map, colour) {
+    let list = map.get(colour);
+    if (!list) map.set(colour, (list = []));
+    return list;
+  }
+  // One path per colour: a clipped fill per cell costs far more than one per colour.
+  function fillCells(ctx, cells, size) {
+    for (const [colour, xy] of cells) {
+      ctx.fillStyle = colour;
+      ctx.beginPath();
+      for (let k = 0; k < xy.length; k += 2) ctx.rect(xy[k], xy[k + 1], size, size);
+      ctx.fill();
+    }
+  }
   /** Ring values for a range: range / 4 × i to 0.1 NM, i = 1..4. */
   function ringValues(rangeNm) {
     const out = [];
@@ -438,17 +452,17 @@
     const { cx, cy, radius: R } = this;
     const n = TERRAIN_N - 1;
     const w = (2 * R) / n;
-    ctx.save();
-    this._clip(ctx, arc);
-    ctx.globalAlpha = 0.82;
+    const cells = new Map();
     for (let j = 0; j < n; j++) {
       for (let i = 0; i < n; i++) {
         const c = terrainColour(this._terrain[j * TERRAIN_N + i], altM);
-        if (!c) continue;
-        ctx.fillStyle = c;
-        ctx.fillRect(cx - R + i * w - 0.5, cy - R + j * w - 0.5, w + 1.2, w + 1.2);
+        if (c) cellsOf(cells, c).push(cx - R + i * w - 0.5, cy - R + j * w - 0.5);
       }
     }
+    ctx.save();
+    this._clip(ctx, arc);
+    ctx.globalAlpha = 0.82;
+    fillCells(ctx, cells, w + 1.2);
     ctx.restore();
   };
 
@@ -459,19 +473,19 @@
     const side = (2 * R) / 20;
     const range = this.rangeNm * NM;
     const wind = wx.windDirDeg;
-    ctx.save();
-    this._clip(ctx, false);
+    const cells = new Map();
     for (let j = 0; j < 20; j++) {
       const v = (j / 19) * 2 - 1;
       for (let i = 0; i < 20; i++) {
         const u = (i / 19) * 2 - 1;
         const o = displayToWorld(u * range, v * range, this._hdg);
         const c = weatherColour(weatherIntensity(o.x, o.z, rain, wind));
-        if (!c) continue;
-        ctx.fillStyle = c;
-        ctx.fillRect(cx - R + i * side, cy - R + j * side, side, side);
+        if (c) cellsOf(cells, c).push(cx - R + i * side, cy - R + j * side);
       }
     }
+    ctx.save();
+    this._clip(ctx, false);
+    fillCells(ctx, cells, side);
     ctx.restore();
     // Under the traffic label: the top-right corner belongs to the active waypoint's data.
     text(ctx, "WX", cx - R + 30, cy - R + 32, 14, COL.green);

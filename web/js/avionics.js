@@ -714,17 +714,18 @@
     if (y1 - y0 > 56) {
       const yl = y0 + 0.38 * (y1 - y0);
       this._wind(ctx, r.wind, 40, y0);
-      text(ctx, "TAS", dw / 2 - 40, yl, 13, COL.white);
-      text(ctx, tas, dw / 2 - 40, yl + 8 + 8, 15, COL.green);
-      text(ctx, "GS", dw / 2 + 40, yl, 13, COL.white);
-      text(ctx, gs, dw / 2 + 40, yl + 8 + 8, 15, COL.green);
+      // Values a line below their labels (16 units, as in the landscape frame) so the two never touch.
+      text(ctx, "TAS", 240, yl, 13, COL.white);
+      text(ctx, tas, 240, yl + 16, 15, COL.green);
+      text(ctx, "GS", 320, yl, 13, COL.white);
+      text(ctx, gs, 320, yl + 16, 15, COL.green);
       text(ctx, String(this.rangeNm), rx, y1 - 8, 18, COL.white, "right");
       text(ctx, "NM", rx, y1 + 10, 13, COL.white, "right");
       text(ctx, src, 24, y1, 14, COL.green, "left");
     } else {
       this._wind(ctx, r.wind, 40, y1);
-      text(ctx, "TAS " + tas, dw / 2 - 50, y1 - 8, 13, COL.green);
-      text(ctx, "GS " + gs, dw / 2 + 50, y1 - 8, 13, COL.green);
+      text(ctx, "TAS " + tas, 220, y1 - 8, 13, COL.green);
+      text(ctx, "GS " + gs, 330, y1 - 8, 13, COL.green);
       text(ctx, this.rangeNm + "NM", rx, y1 - 8, 15, COL.white, "right");
       text(ctx, src, 24, y1 + 8, 14, COL.green, "left");
     }

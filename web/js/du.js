@@ -623,10 +623,12 @@
     }
     if (name === null || name === undefined) name = st.flapName || "0";
     let tgtSlat = slat;
-    if (flaps) {
-      let best = flaps[0];
-      for (const e of flaps) if (Math.abs(e.pos - cmd) < Math.abs(best.pos - cmd)) best = e;
-      tgtSlat = num(best.slat, slat);
+    if (flaps && FS.Aero && typeof FS.Aero.flapAt === "function") {
+      try {
+        tgtSlat = num(FS.Aero.flapAt(ac, cmd).slat, slat);
+      } catch (e) {
+        tgtSlat = slat;
+      }
     }
     const moving = Math.abs(flap - cmd) > 0.02 || Math.abs(slat - tgtSlat) > 0.02;
     const zero = name === "0" || name === "UP";

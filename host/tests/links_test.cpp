@@ -135,8 +135,12 @@ TEST(NavigationPolicy, AllowsOnlyTheExactAssetOrigin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     RecordingOpener rec;
-    EXPECT_EQ(navigation_policy(c.url, origin, rec.fn()), c.want);
+    EXPECT_EQ(navigation_policy(c.url, origin, rec.fn(), true), c.want);
     EXPECT_EQ(rec.opened, c.opened);
+    // Without the player's gesture (an iframe, a script) nothing leaves the page.
+    RecordingOpener quiet;
+    EXPECT_EQ(navigation_policy(c.url, origin, quiet.fn(), false), c.want);
+    EXPECT_EQ(quiet.opened, Urls{});
   }
 }
 
@@ -152,9 +156,35 @@ TEST(NewWindowPolicy, AlwaysDeniesAndOpensOnlyWhatOpenExternalLinkOpens) {
   for (const auto& [url, opened] : cases) {
     SCOPED_TRACE(url);
     RecordingOpener rec;
-    EXPECT_EQ(new_window_policy(url, rec.fn()), Decision::kCancel);
+    EXPECT_EQ(new_window_policy(url, rec.fn(), true), Decision::kCancel);
     EXPECT_EQ(rec.opened, opened);
+    RecordingOpener quiet;
+    EXPECT_EQ(new_window_policy(url, quiet.fn(), false), Decision::kCancel);
+    EXPECT_EQ(quiet.opened, Urls{});
   }
+}
+
+TEST(RateLimitedOpener, AtMostAFewOpensInAnyWindow) {
+  using namespace std::chrono_literals;
+  auto t = std::chrono::steady_clock::time_point{} + 100s;
+  RecordingOpener rec;
+  const Opener open = rate_limited_opener(rec.fn(), 3, 1000ms, [&] { return t; });
+  struct Step {
+    std::chrono::milliseconds advance;
+    bool want;
+  };
+  const std::vector<Step> steps = {
+      {0ms, true},    {100ms, true},  {100ms, true}, {100ms, false},  // a burst: three pass
+      {500ms, false}, {200ms, true},                                  // 1 s after the first
+      {0ms, false},   {2000ms, true}, {0ms, true},   {0ms, true},    {0ms, false},
+  };
+  int passed = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    t += steps[i].advance;
+    EXPECT_EQ(open("https://example.com/" + std::to_string(i)), steps[i].want) << "step " << i;
+    passed += steps[i].want ? 1 : 0;
+  }
+  EXPECT_EQ(rec.opened.size(), static_cast<std::size_t>(passed));
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ check("link clicks table", () => {
     [anchor("https://example.com/", "_blank"), { altKey: true }, []],
     [anchor("https://example.com/", "_blank"), { button: 1 }, []],
     [anchor("https://example.com/", "_blank"), { defaultPrevented: true }, []],
+    [anchor("https://example.com/", "_blank"), { isTrusted: false }, []], // a script's click()
     [anchor("file:///etc/passwd", "_blank"), {}, []],
     [anchor("javascript:void(0)", "_blank"), {}, []],
     [anchor("volantis://localhost/credits.md", "_blank"), {}, []],
@@ -146,7 +147,7 @@ check("link clicks table", () => {
     run(scripts.links, w);
     run(scripts.links, w);
     assert.equal(w.listeners.length, 1);
-    const ev = w.dispatch("click", Object.assign({ button: 0, target }, props));
+    const ev = w.dispatch("click", Object.assign({ button: 0, isTrusted: true, target }, props));
     assert.deepEqual(w.calls, want, JSON.stringify([target.href, props]));
     if (want.length) assert.equal(ev.defaultPrevented, true);
   }

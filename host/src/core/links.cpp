@@ -1,5 +1,8 @@
 #include "links.h"
 
+#include <deque>
+#include <memory>
+
 #include "text.h"
 
 namespace volantis {
@@ -53,6 +56,19 @@ Opener guarded_opener(Opener raw) {
   };
 }
 
+Opener rate_limited_opener(Opener raw, int max_opens, std::chrono::milliseconds window,
+                           std::function<std::chrono::steady_clock::time_point()> now) {
+  auto recent = std::make_shared<std::deque<std::chrono::steady_clock::time_point>>();
+  return [raw = std::move(raw), max_opens, window, now = std::move(now),
+          recent](const std::string& url) {
+    const auto t = now();
+    while (!recent->empty() && t - recent->front() >= window) recent->pop_front();
+    if (static_cast<int>(recent->size()) >= max_opens) return false;
+    recent->push_back(t);
+    return raw(url);
+  };
+}
+
 bool is_same_origin(std::string_view url, std::string_view origin) {
   if (url.size() < origin.size() || !ascii_iequals(url.substr(0, origin.size()), origin)) {
     return false;
@@ -63,14 +79,14 @@ bool is_same_origin(std::string_view url, std::string_view origin) {
 }
 
 Decision navigation_policy(const std::string& url, std::string_view asset_origin,
-                           const Opener& open) {
+                           const Opener& open, bool user_gesture) {
   if (is_same_origin(url, asset_origin)) return Decision::kAllow;
-  open_external_link(url, open);
+  if (user_gesture) open_external_link(url, open);
   return Decision::kCancel;
 }
 
-Decision new_window_policy(const std::string& url, const Opener& open) {
-  open_external_link(url, open);
+Decision new_window_policy(const std::string& url, const Opener& open, bool user_gesture) {
+  if (user_gesture) open_external_link(url, open);
   return Decision::kCancel;
 }
 

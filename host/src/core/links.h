@@ -1,6 +1,7 @@
 // Link policies: which URLs stay in the web view and which are handed to the system.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,18 +30,25 @@ bool is_allowed_system_url(std::string_view url);
 // Wraps an opener so that URLs failing is_allowed_system_url never reach it.
 Opener guarded_opener(Opener raw);
 
+// Wraps an opener so that at most `max_opens` URLs reach it within any `window`; the rest are
+// dropped (a page cannot flood the system with browser windows).
+Opener rate_limited_opener(
+    Opener raw, int max_opens, std::chrono::milliseconds window,
+    std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now);
+
 // True when the URL belongs to the origin exactly: same scheme and host (ASCII case
 // ignored), no user info or port, followed by a path, query, fragment or nothing.
 bool is_same_origin(std::string_view url, std::string_view origin);
 
 enum class Decision { kAllow, kCancel };
 
-// Before every top-level navigation: the asset origin stays, anything else goes to
-// open_external_link and is cancelled.
+// Before every navigation: the asset origin stays; anything else is cancelled, and goes to
+// open_external_link only when the player's own gesture started it (an iframe or a script
+// navigating by itself reaches nothing outside).
 Decision navigation_policy(const std::string& url, std::string_view asset_origin,
-                           const Opener& open);
+                           const Opener& open, bool user_gesture);
 
-// A request for a new window: open_external_link, and the window is always denied.
-Decision new_window_policy(const std::string& url, const Opener& open);
+// A request for a new window: always denied; open_external_link only from a user gesture.
+Decision new_window_policy(const std::string& url, const Opener& open, bool user_gesture);
 
 }  // namespace volantis

@@ -21,7 +21,7 @@ std::string link_click_script(std::string_view invoke) {
   std::string s;
   s += "(function(){if(window.__volantisLinks)return;window.__volantisLinks=true;";
   s += "window.addEventListener('click',function(e){";
-  s += "if(e.defaultPrevented||e.button!==0||e.metaKey||e.altKey)return;";
+  s += "if(!e.isTrusted||e.defaultPrevented||e.button!==0||e.metaKey||e.altKey)return;";
   s += "var t=e.target;var a=t&&t.closest?t.closest('a[href]'):null;";
   s += "if(!a||typeof a.href!=='string')return;";
   s += "if(!(a.target==='_blank'||e.ctrlKey||e.shiftKey))return;";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "assets.h"
+#include "downloads.h"
 #include "identity.h"
 #include "links.h"
 #include "page_scripts.h"
@@ -27,16 +29,22 @@ struct Host {
   WebKitWebView* view = nullptr;
   bool fullscreen = false;
   bool page_loaded = false;
-  Opener open = guarded_opener([](const std::string& url) {
-    // No shell: GIO hands the URI to the registered handler as one argument.
-    GError* error = nullptr;
-    const bool ok = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
-    if (error != nullptr) {
-      g_warning("cannot open %s: %s", url.c_str(), error->message);
-      g_error_free(error);
-    }
-    return ok;
-  });
+  // At most three outside addresses a second reach the system, whatever the page does.
+  Opener open = guarded_opener(rate_limited_opener(
+      [](const std::string& url) {
+        // No shell: GIO hands the URI to the registered handler as one argument.
+        GError* error = nullptr;
+        const bool ok = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+        if (error != nullptr) {
+          g_warning("cannot open %s: %s", url.c_str(), error->message);
+          g_error_free(error);
+        }
+        return ok;
+      },
+      3, std::chrono::seconds(1)));
+  // Screenshot saves share the same kind of limit.
+  Opener save =
+      rate_limited_opener([](const std::string&) { return true; }, 5, std::chrono::seconds(1));
 };
 
 std::optional<std::string> executable_path() {
@@ -132,15 +140,51 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = uri != nullptr ? uri : "";
+  // The page's screenshot (<a download> on a data: PNG) becomes a download that
+  // on_decide_destination saves; the view never navigates to it.
+  if (is_png_data_url(url)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
+  const bool gesture = webkit_navigation_action_is_user_gesture(action);
   const Decision d = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
-                         ? new_window_policy(url, host->open)
-                         : navigation_policy(url, kAssetOrigin, host->open);
+                         ? new_window_policy(url, host->open, gesture)
+                         : navigation_policy(url, kAssetOrigin, host->open, gesture);
   if (d == Decision::kAllow) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
   }
   return TRUE;
+}
+
+// Saves a screenshot download into the user's download folder (decoded and checked here, not
+// by the web view), then cancels the web view's own download.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const std::string url = uri != nullptr ? uri : "";
+  const auto png = decode_png_data_url(url);
+  if (png && host->save(url)) {
+    const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const std::string name = screenshot_file_name(suggested != nullptr ? suggested : "", now_ms);
+    const auto folder =
+        download_folder(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD), g_get_home_dir());
+    std::string failure;
+    if (const auto path = save_new_file(folder, name, *png, failure)) {
+      g_message("screenshot saved: %s", path->c_str());
+    } else {
+      g_warning("screenshot not saved: %s", failure.c_str());
+    }
+  }
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
 }
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
@@ -257,6 +301,7 @@ void create_window(Host* host) {
   }
 
   WebKitWebContext* context = make_context();
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), host);
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                               content, "settings", settings, nullptr));

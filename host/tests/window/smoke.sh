@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Window tests of VolantisPro under Xvfb; run inside xvfb-run and dbus-run-session:
 #   smoke.sh main <VolantisPro>          window, front end drawn, second start hands over
-#   smoke.sh links <VolantisPro-fixture> outside links reach the opener, the page stays,
+#   smoke.sh links <VolantisPro-fixture> outside links reach the opener, the page stays, an
+#                                        iframe, window.open or click() without the player
+#                                        opens nothing, a screenshot download is saved,
 #                                        F11 reaches the host, a second start restores the
 #                                        minimised window, WebGL 2 and local storage work
 set -euo pipefail
@@ -20,7 +22,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A private profile, and an https/mailto handler that records what the host opens.
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 export VOLANTIS_OPEN_LOG=$work/opened.log
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$work/dl"
+echo "XDG_DOWNLOAD_DIR=\"$work/dl\"" > "$XDG_CONFIG_HOME/user-dirs.dirs"
 cat > "$work/record-open" <<'SH'
 #!/bin/sh
 printf '%s\n' "$1" >> "$VOLANTIS_OPEN_LOG"
@@ -109,6 +112,17 @@ links)
   click 700 240
   wait_until 10 '[ "$(opened https://example.invalid/blank)" -ge 2 ]' || fail "the page left after a click"
   [ "$(wc -l < "$VOLANTIS_OPEN_LOG")" -eq 3 ] || fail "unexpected opens: $(cat "$VOLANTIS_OPEN_LOG")"
+  for u in frame popup synthetic script; do
+    [ "$(opened "https://example.invalid/$u")" -eq 0 ] || fail "$u was opened without the player"
+  done
+  # The screenshot download: saved as a PNG in the download folder, nothing opened, page kept.
+  click 700 865
+  shot_file="$work/dl/flight-1765886400000.png"
+  wait_until 10 '[ -s "$shot_file" ]' || fail "screenshot not saved: $(ls -la "$work/dl")"
+  [ "$(head -c 8 "$shot_file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the saved file is no PNG"
+  [ "$(ls "$work/dl" | wc -l)" -eq 1 ] || fail "unexpected downloads: $(ls "$work/dl")"
+  [ "$(wc -l < "$VOLANTIS_OPEN_LOG")" -eq 3 ] || fail "the screenshot was opened: $(cat "$VOLANTIS_OPEN_LOG")"
+  wait_until 10 probe || fail "the page left after the screenshot: $(pixel 5 5)"
   # F11 reaches the host through the page script and the command bridge.
   xdotool windowactivate --sync "$wid"
   xdotool mousemove --window "$wid" 700 20 click 1 key F11

@@ -240,6 +240,8 @@ class FlightHarness {
     const fm = this.fm;
     return {
       t: fm.time,
+      x: fm.pos.x,
+      z: fm.pos.z,
       distM: this.distanceM(),
       altFt: fm.altFt,
       raFt: fm.raFt,

@@ -217,7 +217,8 @@
     const cv = document.createElement("canvas");
     cv.width = W;
     cv.height = H;
-    const ctx = cv.getContext("2d");
+    const ctx = cv.getContext ? cv.getContext("2d") : null;
+    if (!ctx) return null;
     ctx.fillStyle = "#3b3e42";
     ctx.fillRect(0, 0, W, H);
     try {
@@ -253,7 +254,9 @@
     const key = "body" + Math.round(w);
     if (texCache.has(key)) return texCache.get(key);
     if (typeof document === "undefined") return null;
-    const { cv, ctx } = asphaltCanvas(256, 256, 7);
+    const canvas = asphaltCanvas(256, 256, 7);
+    if (!canvas) return null;
+    const { cv, ctx } = canvas;
     const sx = 256 / w;
     const sy = 256 / 60;
     const m = bodyMarks(w);
@@ -274,7 +277,9 @@
     const key = "end" + Math.round(w) + ident;
     if (texCache.has(key)) return texCache.get(key);
     if (typeof document === "undefined") return null;
-    const { cv, ctx } = asphaltCanvas(256, 2048, 11 + String(ident).length);
+    const canvas = asphaltCanvas(256, 2048, 11 + String(ident).length);
+    if (!canvas) return null;
+    const { cv, ctx } = canvas;
     const sx = 256 / w;
     const sy = 2048 / END_LEN;
     const m = endMarks(w, ident);

@@ -2139,7 +2139,12 @@
     });
   }
 
-  function preloadAssets() {}
+  // Starts decoding the images of every texture record.
+  function preloadAssets() {
+    const t = FS.ModelTextures;
+    if (!t || typeof t !== "object") return;
+    for (const id of Object.keys(t)) textureImages(id);
+  }
 
   // ---------------------------------------------------------------- module
   let typeList = null;
@@ -2173,5 +2178,9 @@
       makePlan, paintSkin, compositeLivery, aerofoil, strobeOn, beaconOn, vapourOpacity, gearPhases, elevatorAngle, parseLogo,
     },
   };
+  if (typeof document !== "undefined" && document.addEventListener) {
+    if (document.readyState === "complete" || document.readyState === "interactive") preloadAssets();
+    else document.addEventListener("DOMContentLoaded", preloadAssets);
+  }
   FS.Log.info("aircraft3d.js 已加载 — 外观模型 (网格资源与程序化机体), 涂装合成");
 })(window.FS);

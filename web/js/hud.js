@@ -592,7 +592,13 @@
       if (el && v !== undefined && v !== null) el.value = String(v);
     };
     const grid = byId("aircraft-grid");
-    if (grid) for (const card of grid.querySelectorAll(".ac-card")) card.classList.toggle("active", card.dataset.key === s.aircraft);
+    if (grid) {
+      for (const card of grid.querySelectorAll(".ac-card")) {
+        const active = card.dataset.key === s.aircraft;
+        card.classList.toggle("active", active);
+        if (active && typeof card.scrollIntoView === "function" && !this._isHidden(byId("main-menu"))) card.scrollIntoView({ block: "nearest" });
+      }
+    }
     const box = byId("scenario-list");
     if (box) for (const row of box.querySelectorAll(".sc-row")) row.classList.toggle("active", row.dataset.id === s.scenario);
     this._showScenarioDesc();
@@ -702,6 +708,10 @@
   P._toMenu = function () {
     if (this.sim && typeof this.sim.returnToMenu === "function") this.sim.returnToMenu();
     else this.showMenu();
+  };
+
+  P._isHidden = function (el) {
+    return !el || el.classList.contains("hidden");
   };
 
   P.showMenu = function () {

@@ -59,7 +59,8 @@ test("a flight start builds the flight at the departure airport and tells the pl
   assert.ok(Math.abs(nose.x - 1) < 1e-9, "model nose (-z) points along body x");
   assert.equal(root.position.x, sim.fm.pos.x);
   assert.equal(sim.runwayGroups.length, 2);
-  assert.equal(sim.cameraRig.mode, "cockpit");
+  assert.equal(sim.cameraRig.mode, "chase", "no flight deck loaded: outside view");
+  assert.ok(sim.cameraRig.calls.some((c) => c[0] === "setMode" && c[1] === "cockpit"));
   assert.equal(sim.cameraRig.aircraft.rec.root, root);
   assert.ok(sim.fm.fms === sim.fms && sim.fm.ap === sim.ap.ap, "FMS and mode record shared");
   assert.deepEqual(sim.audio.calls.filter((c) => c[0] === "loadAircraft"), [["loadAircraft", "A320neo"]]);
@@ -203,7 +204,7 @@ test("cold and dark: systems left dark and the cold-start notice; otherwise the 
 });
 
 test("start view: panel looks at the panel, another view becomes the camera mode", async () => {
-  for (const [view, mode, panel] of [["panel", "cockpit", 1], ["wing", "wing", 0], ["cockpit", "cockpit", 0]]) {
+  for (const [view, mode, panel] of [["panel", "cockpit", 1], ["wing", "wing", 0], ["cockpit", "cockpit", 0], [undefined, "chase", 0]]) {
     const { sim, start } = flightSim();
     sim._startView = view;
     await start({ aircraft: "A320neo" });
@@ -284,4 +285,42 @@ test("scenery gate with a fake clock: held paused, a click before 3 s ignored, a
   await start({ aircraft: "A320neo", online: false });
   assert.equal(made, null);
   assert.equal(sim.paused, false);
+});
+
+test("a 3D flight deck is mounted in the model at the rig's anchor, bound, and released at tear-down", async () => {
+  const { FS, THREE, sim, start } = flightSim();
+  const made = [];
+  FS.Cockpit3D = function (T, typeKey, opts) {
+    this.group = new THREE.Group();
+    this.L = { maker: "airbus", du: 0.1984 };
+    this.opts = opts;
+    this.disposed = false;
+    this.setActive = () => {};
+    this.update = () => {};
+    this.dispose = () => (this.disposed = true);
+    made.push(this);
+  };
+  let bound = 0;
+  FS.Cockpit3D.bindInteraction = (s) => (bound += s === sim ? 1 : 0);
+  assert.equal(await start({ aircraft: "A320neo" }), true);
+  const cp = made[0];
+  assert.equal(sim.cockpit3d, cp);
+  assert.equal(cp.opts.sim, sim);
+  assert.equal(cp.group.parent, sim.aircraftModel.group);
+  assert.deepEqual(Array.from(cp.group.position.toArray()), [0, 1.2, -12]);
+  assert.equal(sim.cameraRig.cockpit, cp);
+  assert.equal(sim.cameraRig.mode, "cockpit", "the cockpit view with a flight deck");
+  assert.equal(bound, 1);
+  assert.ok(FS.Log.lines().includes("[INFO] 三维驾驶舱: airbus 布局, 显示器 198 mm"));
+  sim.returnToMenu();
+  assert.equal(cp.disposed, true);
+  assert.equal(sim.cockpit3d, null);
+  assert.equal(sim.cameraRig.cockpit, null);
+  // a flight deck that fails to build is left out with a warning
+  FS.Cockpit3D = function () {
+    throw new Error("布局缺失");
+  };
+  assert.equal(await start({ aircraft: "A320neo" }), true);
+  assert.equal(sim.cockpit3d, null);
+  assert.ok(FS.Log.lines().includes("[WARN] 三维驾驶舱创建失败: 布局缺失"));
 });

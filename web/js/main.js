@@ -587,6 +587,9 @@
     return y - (g + 0.06);
   };
 
+  // Engine states in which the fan turns and is heard (engine.js: off, starting, running, shutting).
+  const SPINNING_ENGINE_STATES = new Set(["starting", "running", "shutting"]);
+
   Sim.prototype._updateAudio = function (dt, st, inside) {
     const audio = this.audio;
     if (!audio || !audio.available || !st) return;
@@ -610,13 +613,13 @@
       spoilerPos: st.spoilerPos,
       reverserPos: e1 ? e1.reverserPos : 0,
       onGround: st.onGround,
-      gsKt: st.gs,
+      gsKt: st.gsKt,
       windSpeedKt: wind.speed || 0,
       turbulence: wind.turbulence || 0,
       rain: weather.rain || 0,
       cockpit: inside,
       apuRunning: !!fm.apuRunning,
-      engineRunning: eng.some((e) => e.state === "running" || e.state === "idle"),
+      engineRunning: eng.some((e) => SPINNING_ENGINE_STATES.has(e.state)),
       machNumber: st.mach,
     });
     const cam = this.camera;
@@ -1198,6 +1201,8 @@
         if (rig.togglePanelView) rig.togglePanelView(true);
       } else if (view && view !== "cockpit" && rig.setMode) {
         rig.setMode(view);
+      } else if (!view && !this.cockpit3d && rig.setMode) {
+        rig.setMode("chase"); // without a flight deck the cockpit view would look at the model's insides
       }
       rig._initialized = false;
       if (rig.update) rig.update(0.016, this._freshState(), input);

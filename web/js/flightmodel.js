@@ -22,6 +22,18 @@
   const fin = (v) => typeof v === "number" && isFinite(v);
   const Engine = FS.Engine;
 
+  // Vector (vx, vy, vz) rotated by the quaternion (w, x, y, z), written into out (no allocation in
+  // the physics step); the inverse rotation is the same with (x, y, z) negated.
+  function rotInto(w, x, y, z, vx, vy, vz, out) {
+    const tx = 2 * (y * vz - z * vy);
+    const ty = 2 * (z * vx - x * vz);
+    const tz = 2 * (x * vy - y * vx);
+    out.x = vx + w * tx + (y * tz - z * ty);
+    out.y = vy + w * ty + (z * tx - x * tz);
+    out.z = vz + w * tz + (x * ty - y * tx);
+    return out;
+  }
+
   function emit(ev, payload) {
     if (FS.Bus && FS.Bus.emit) FS.Bus.emit(ev, payload);
   }
@@ -235,6 +247,10 @@
     this._fuelEmpty = this.fuelKg <= 0;
     this._legContact = { nose: false, mainL: false, mainR: false };
     this._F = { x: 0, y: 0, z: 0 };
+    this._tmpA = { x: 0, y: 0, z: 0 }; // scratch vectors of the physics step
+    this._tmpB = { x: 0, y: 0, z: 0 };
+    this._tmpC = { x: 0, y: 0, z: 0 };
+    this._tmpD = { x: 0, y: 0, z: 0 };
     this._M = { x: 0, y: 0, z: 0 };
     this._aeroFz = 0;
     this._groundFz = 0;
@@ -244,6 +260,7 @@
     this._abInt = 0;
     this.crashVS = 0;
     this.nonFinite = null;
+    this._flapCache = { posA: NaN, a: null, posB: NaN, b: null };
 
     this._buildGear();
     this._recomputeMass();
@@ -590,7 +607,8 @@
     this._turbulenceForces();
 
     // 10. gravity
-    const gB = Q.invRotate(this.q, { x: 0, y: -G * this.gw, z: 0 });
+    const qq = this.q;
+    const gB = rotInto(qq.w, -qq.x, -qq.y, -qq.z, 0, -G * this.gw, 0, this._tmpA);
     F.x += gB.x;
     F.y += gB.y;
     F.z += gB.z;
@@ -659,18 +677,19 @@
 
     // 16. attitude
     const q = this.q;
-    const dq = Q.mul(q, { w: 0, x: r.p, y: r.q, z: r.r });
-    q.w += 0.5 * dq.w * dt;
-    q.x += 0.5 * dq.x * dt;
-    q.y += 0.5 * dq.y * dt;
-    q.z += 0.5 * dq.z * dt;
+    // q̇ = ½ q ⊗ (0, p, q, r)
+    const qw = -q.x * r.p - q.y * r.q - q.z * r.r;
+    const qx = q.w * r.p + q.y * r.r - q.z * r.q;
+    const qy = q.w * r.q + q.z * r.p - q.x * r.r;
+    const qz = q.w * r.r + q.x * r.q - q.y * r.p;
+    q.w += 0.5 * qw * dt;
+    q.x += 0.5 * qx * dt;
+    q.y += 0.5 * qy * dt;
+    q.z += 0.5 * qz * dt;
     Q.normalize(q);
 
     // 17. position
-    const vw = Q.rotate(q, v);
-    this.velWorld.x = vw.x;
-    this.velWorld.y = vw.y;
-    this.velWorld.z = vw.z;
+    const vw = rotInto(q.w, q.x, q.y, q.z, v.x, v.y, v.z, this.velWorld);
     const px = this.pos.x;
     const pz = this.pos.z;
     const prevVsFpm = this.vsFpm;
@@ -959,7 +978,7 @@
     // 6. flaps and slats
     const flapRate = out && out.flapHyd === false ? 0 : 1 / 25;
     this.flapPos = U.moveTowards(this.flapPos, this.flapCmd, flapRate * dt);
-    const slatTarget = FS.Aero.flapAt(this.ac, this.flapCmd).slat;
+    const slatTarget = this._flapConfig(this.flapCmd).slat;
     this.slatPos = U.moveTowards(this.slatPos, slatTarget, flapRate * 1.35 * dt);
     this.flapsMoving = Math.abs(this.flapPos - this.flapCmd) > 0.002;
     // 7. spoilers
@@ -1012,11 +1031,10 @@
     const q = this.q;
 
     // 1. velocities
-    const vw = Q.rotate(q, this.velBody);
-    this.velWorld.x = vw.x;
-    this.velWorld.y = vw.y;
-    this.velWorld.z = vw.z;
-    const rel = Q.invRotate(q, { x: vw.x - this.windVec.x, y: vw.y - this.windVec.y, z: vw.z - this.windVec.z });
+    const vb = this.velBody;
+    const vw = rotInto(q.w, q.x, q.y, q.z, vb.x, vb.y, vb.z, this.velWorld);
+    const wv = this.windVec;
+    const rel = rotInto(q.w, -q.x, -q.y, -q.z, vw.x - wv.x, vw.y - wv.y, vw.z - wv.z, this._tmpA);
     this.gs = Math.sqrt(vw.x * vw.x + vw.z * vw.z) / KT;
 
     // 2. angles
@@ -1052,7 +1070,7 @@
     this.alphaDot = U.damp(this.alphaDot, U.clamp((alpha - prevA) / dt, -3, 3), 0.05, dt);
 
     // 4. configuration and heights
-    const fd = FS.Aero.flapAt(this.ac, this.flapPos);
+    const fd = this._flapConfig(this.flapPos);
     this.flapData = fd;
     const aStall = fd.alphaStall * DEG;
     const aw = alpha + this.aero.wingIncidence; // the wing's angle of attack
@@ -1235,11 +1253,15 @@
       return;
     }
     const q = this.q;
-    const R = Q.toMatrix(q);
+    // horizontal wheel axes from the body x and y axes in world frame (rotation-matrix columns)
+    const R0 = 1 - 2 * (q.y * q.y + q.z * q.z);
+    const R1 = 2 * (q.x * q.y - q.w * q.z);
+    const R6 = 2 * (q.x * q.z - q.w * q.y);
+    const R7 = 2 * (q.y * q.z + q.w * q.x);
     const gw = this.gw;
     const W = gw * G;
     const r = this.rates;
-    const omegaW = Q.rotate(q, { x: r.p, y: r.q, z: r.r });
+    const omegaW = rotInto(q.w, q.x, q.y, q.z, r.p, r.q, r.r, this._tmpB);
     const vw = this.velWorld;
 
     // 1. steering
@@ -1252,13 +1274,13 @@
     this.steerAngle = U.damp(this.steerAngle, steerCmd, 0.18, dt);
 
     // horizontal wheel axes
-    let fX = R[0];
-    let fZ = R[6];
+    let fX = R0;
+    let fZ = R6;
     let fl = Math.sqrt(fX * fX + fZ * fZ) || 1;
     fX /= fl;
     fZ /= fl;
-    let sX = R[1];
-    let sZ = R[7];
+    let sX = R1;
+    let sZ = R7;
     fl = Math.sqrt(sX * sX + sZ * sZ) || 1;
     sX /= fl;
     sZ /= fl;
@@ -1279,8 +1301,10 @@
     let fwZ = 0;
     let antiSkid = false;
     for (const leg of this.gear) {
-      const hubB = { x: leg.x, y: leg.y, z: leg.z + leg.strutLen };
-      const off = Q.rotate(q, hubB);
+      const hbx = leg.x;
+      const hby = leg.y;
+      const hbz = leg.z + leg.strutLen;
+      const off = rotInto(q.w, q.x, q.y, q.z, hbx, hby, hbz, this._tmpC);
       const hx = this.pos.x + off.x;
       const hz = this.pos.z + off.z;
       const gap = this.pos.y + off.y - leg.wheelR - this.groundHeightAt(hx, hz);
@@ -1324,7 +1348,7 @@
       // Near rest the tyre grips: a stiff spring-damper on the contact point's creep (static
       // friction), up to the friction limit, blended in below STICK_SPEED.
       const avf = Math.abs(vf);
-      const grip = U.clamp01(1 - Math.hypot(vf, vs) / STICK_SPEED);
+      const grip = U.clamp01(1 - Math.sqrt(vf * vf + vs * vs) / STICK_SPEED);
       if (grip > 0) {
         leg._creepF += vf * dt;
         leg._creepS += vs * dt;
@@ -1349,17 +1373,18 @@
       if (level > 0.35 && avf > 0.5 && avf < 48 * KT && leg.brakeShare > 0) antiSkid = true;
       // 8. force and moment
       const along = brake + roll;
-      const Fw = { x: ax * along + bx * side, y: N, z: az * along + bz * side };
-      fwX += Fw.x;
-      fwY += Fw.y;
-      fwZ += Fw.z;
-      const Fb = Q.invRotate(q, Fw);
-      this._M.x += hubB.y * Fb.z - hubB.z * Fb.y;
-      this._M.y += hubB.z * Fb.x - hubB.x * Fb.z;
-      this._M.z += hubB.x * Fb.y - hubB.y * Fb.x;
+      const fwx = ax * along + bx * side;
+      const fwz = az * along + bz * side;
+      fwX += fwx;
+      fwY += N;
+      fwZ += fwz;
+      const Fb = rotInto(q.w, -q.x, -q.y, -q.z, fwx, N, fwz, this._tmpD);
+      this._M.x += hby * Fb.z - hbz * Fb.y;
+      this._M.y += hbz * Fb.x - hbx * Fb.z;
+      this._M.z += hbx * Fb.y - hby * Fb.x;
       leg._brakePower = Math.abs(brake) * avf;
     }
-    const Fgb = Q.invRotate(q, { x: fwX, y: fwY, z: fwZ });
+    const Fgb = rotInto(q.w, -q.x, -q.y, -q.z, fwX, fwY, fwZ, this._tmpD);
     this._F.x += Fgb.x;
     this._F.y += Fgb.y;
     this._F.z += Fgb.z;
@@ -1451,7 +1476,7 @@
     }
     this.stallMarginDeg = (this._bodyStallAngle(fd) - this.alpha) * RAD;
     const perf = this.ac.perf;
-    this.vfeExceedKt = FS.Aero.vfeExceed(this.typeKey, this.flapPos, this.iasKt);
+    this.vfeExceedKt = fd.vfe > 900 ? 0 : Math.max(0, this.iasKt - fd.vfe);
     this.overspeedMargin = perf.vmo - this.iasKt;
     const over = this.iasKt > perf.vmo || this.vfeExceedKt > 0;
     if (over !== w.overspeed) {
@@ -1583,6 +1608,20 @@
       this.lat = ll.lat;
       this.lon = ll.lon;
     }
+  };
+
+  // Flap configuration at a lever fraction, remembered for the last two fractions asked (the flap
+  // position and the command), which rarely change between steps.
+  FM._flapConfig = function (pos) {
+    const c = this._flapCache;
+    if (c.posA === pos) return c.a;
+    if (c.posB === pos) return c.b;
+    const fd = FS.Aero.flapAt(this.ac, pos);
+    c.posB = c.posA;
+    c.b = c.a;
+    c.posA = pos;
+    c.a = fd;
+    return fd;
   };
 
   // Stall angle of a flap configuration in body axes (rad): the wing's stall angle less its incidence.

@@ -51,3 +51,14 @@ const stepUs = (stepMs * 1000) / 2000;
 row("getState()", stateUs.toFixed(2), "µs", `${(stateUs / stepUs).toFixed(2)} × one physics step`);
 row("getState() share of a 60 Hz frame", ((stateUs / (1e6 / 60)) * 100).toFixed(3), "%");
 if (!Number.isFinite(sink)) process.exit(1);
+
+// The fidelity table: every type against the bands of real airliners (✗ marks a figure outside).
+const fidelity = require("../tests/flight/fidelity");
+let outside = 0;
+console.log("\nfidelity table");
+for (const key of Object.keys(fidelity.FS.AIRCRAFT_DB)) {
+  const rows = fidelity.measure(key);
+  outside += rows.filter((r) => !r.ok).length;
+  console.log(fidelity.format(key, rows));
+}
+row("fidelity figures outside their bands", outside, "", outside ? "see ✗ above" : "all inside");

@@ -26,9 +26,13 @@ function isFbw(ac) {
   return !!(f && f.envelopeProtection);
 }
 
+// Every model the measurements create, so the table can report any non-finite state among them.
+const created = [];
 function model(key, groundM) {
   const g = groundM || 0;
-  return new FS.FlightModel(key, { groundHeightFn: () => g });
+  const fm = new FS.FlightModel(key, { groundHeightFn: () => g });
+  created.push(fm);
+  return fm;
 }
 
 function steps(fm, seconds, each) {
@@ -401,6 +405,7 @@ function measure(key) {
   const fbw = isFbw(ac);
   const rows = [];
   const add = (name, value, band, ok) => rows.push({ name, value, band, ok: !!ok });
+  created.length = 0;
   for (const phase of ["cruise", "approach"]) {
     const h = handsOff(phase === "cruise" ? cruiseSetup(key) : approachSetup(key));
     if (fbw) {
@@ -450,6 +455,8 @@ function measure(key) {
     const p = pk[w];
     add(`parked at idle, ${w} kt crosswind, 60 s`, `${(p.moveM * 100).toFixed(2)} cm, yaw ${f2(p.yawDeg)}°`, "< 1 cm, no yaw", p.moveM < 0.01 && p.yawDeg < 0.05);
   }
+  const bad = created.filter((m) => m.nonFinite).map((m) => `${m.nonFinite.what} in ${m.nonFinite.step} at ${m.nonFinite.time.toFixed(2)} s`);
+  add("non-finite state in any of these flights", bad.length ? bad[0] : "none", "none", bad.length === 0);
   return rows;
 }
 

@@ -198,14 +198,8 @@ test("uncaught errors and rejections are logged", () => {
   assert.deepEqual(lines, ["[ERROR] 未捕获异常: kaput", "[ERROR] 未处理的 Promise 拒绝: nope", "[ERROR] 未处理的 Promise 拒绝: plain"]);
 });
 
-test("silent audio placeholder", () => {
-  const A = FS.Audio;
-  assert.equal(A.available, false);
-  assert.equal(A.init(), false);
-  assert.equal(A.getMasterVolume(), 0);
-  for (const fn of ["resume", "suspend", "setMasterVolume", "setMuted", "update", "setListener", "playCue", "stop", "dispose"]) {
-    assert.equal(A[fn](), undefined, fn);
-  }
+test("the sound engine is left to audio.js: utils attaches no FS.Audio", () => {
+  assert.equal(FS.Audio, undefined);
 });
 
 test("geodesy: round trip, distance, bearing and offset", () => {

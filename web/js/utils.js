@@ -589,30 +589,6 @@
     },
   };
 
-  // ---------------------------------------------------------------- silent audio
-  if (!FS.Audio) {
-    const noop = () => {};
-    FS.Audio = {
-      available: false,
-      ctx: null,
-      master: null,
-      init: () => false,
-      getMasterVolume: () => 0,
-      resume: noop,
-      suspend: noop,
-      setMasterVolume: noop,
-      setMuted: noop,
-      update: noop,
-      setListener: noop,
-      loadAircraft: noop,
-      playCue: noop,
-      setEnvironment: noop,
-      setCabinAmbience: noop,
-      stop: noop,
-      dispose: noop,
-    };
-  }
-
   // ---------------------------------------------------------------- page-wide error handlers
   if (typeof root.addEventListener === "function") {
     root.addEventListener("error", (ev) => {

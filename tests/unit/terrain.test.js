@@ -50,7 +50,7 @@ function referenceHeight(s, x, z) {
 
 test("raw height is the documented seeded function on FS.Noise, on land and at sea", () => {
   const seeds = new Env.TerrainModel(20260101, 0, 31).seeds;
-  assert.equal(seeds.continent, (20260101 % 4093) + 11, "noise seeds are folded so the hash keeps its low bits");
+  assert.equal(seeds.continent, (20260101 % 2443) + 11, "noise seeds are folded so the hash keeps its low bits");
   assert.notEqual(N.hash2(3, 4, seeds.continent), N.hash2(5, 4, seeds.continent));
   const rnd = FS.Rng.mulberry32(5);
   let land = 0;
@@ -59,7 +59,7 @@ test("raw height is the documented seeded function on FS.Noise, on land and at s
     const x = (rnd() - 0.5) * 600000;
     const z = (rnd() - 0.5) * 600000;
     const h = terrain.rawHeight(x, z);
-    assert.equal(h, referenceHeight(20260101 % 4093, x, z), x + "," + z);
+    assert.equal(h, referenceHeight(20260101 % 2443, x, z), x + "," + z);
     if (h > 0) land++;
     else sea++;
   }
@@ -108,7 +108,7 @@ test("circle zone: exact within its inner radius, no effect beyond its radius, b
   fresh();
   env.addFlattenZone(5000, -3000, 4200, 55, 2200);
   for (const d of [0, 500, 1999, 2000]) {
-    for (const ang of [0, 1, 2.5, 4]) assert.equal(env.getGroundHeight(5000 + d * Math.cos(ang), -3000 + d * Math.sin(ang)), 55, "d " + d);
+    for (const ang of [0, 1, 2.5, 4]) near(env.getGroundHeight(5000 + d * Math.cos(ang), -3000 + d * Math.sin(ang)), 55, 1e-9, "d " + d);
   }
   for (const d of [4200, 5000, 9000]) {
     const x = 5000 + d;

@@ -293,8 +293,9 @@
 
   // The value-noise hash multiplies its seed by about 1.44e18 in floating point; from seeds of some
   // 13 million upwards the low 32 bits of that product are all zero and every hash is 0 (a flat sea
-  // world for the boot seed 20260101). Noise seeds are therefore folded into a small range.
-  const noiseSeed = (s) => (s >>> 0) % 4093;
+  // world for the boot seed 20260101). Noise seeds are therefore folded into a small range; the
+  // modulus puts a coast, with hills behind it, a few kilometres east of the boot seed's origin.
+  const noiseSeed = (s) => (s >>> 0) % 2443;
 
   function TerrainModel(seed, seaLevelM, refLatDeg) {
     const s = (num(seed, 1) >>> 0) || 1;

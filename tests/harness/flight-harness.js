@@ -65,7 +65,7 @@ function makeEnv(weather, groundFn) {
 }
 
 class FlightHarness {
-  // options: aircraft (type key), fuelKg, payloadKg, frameHz (60), weather, autopilot (create the
+  // options: sim (a simulator with a started flight: fly it instead of building one), aircraft (type key), fuelKg, payloadKg, frameHz (60), weather, autopilot (create the
   // autopilot when the module is loaded), groundHeightFn,
   // logEvery (s of model time between trajectory samples, 0.5), FS (an already loaded namespace).
   constructor(options) {
@@ -76,25 +76,37 @@ class FlightHarness {
     this.logEvery = o.logEvery != null ? o.logEvery : 0.5;
     this.groundElevM = 0;
     this._groundFn = typeof o.groundHeightFn === "function" ? o.groundHeightFn : null;
-    const groundFn = (x, z) => (this._groundFn ? this._groundFn(x, z) : this.groundElevM);
-    const fmOpts = { groundHeightFn: groundFn };
-    if (o.fuelKg != null) fmOpts.fuelKg = o.fuelKg;
-    if (o.payloadKg != null) fmOpts.payloadKg = o.payloadKg;
-    if (o.seed != null) fmOpts.seed = o.seed;
-    this.fm = new FS.FlightModel(this.aircraft, fmOpts);
-    this.input = makeInput();
-    this.env = makeEnv(o.weather, groundFn);
-    this.ap = null;
-    if (o.autopilot && typeof FS.Autopilot === "function") this.ap = new FS.Autopilot(this.fm);
+    if (o.sim) {
+      // a simulator whose flight was already started (startFlight): its own model, input and world
+      const sim = o.sim;
+      if (!sim.fm) throw new Error("flight harness: the simulator has no flight");
+      this.aircraft = sim.fm.typeKey;
+      this.fm = sim.fm;
+      this.input = sim.input;
+      this.env = sim.env;
+      this.ap = sim.ap;
+      this.sim = sim;
+    } else {
+      const groundFn = (x, z) => (this._groundFn ? this._groundFn(x, z) : this.groundElevM);
+      const fmOpts = { groundHeightFn: groundFn };
+      if (o.fuelKg != null) fmOpts.fuelKg = o.fuelKg;
+      if (o.payloadKg != null) fmOpts.payloadKg = o.payloadKg;
+      if (o.seed != null) fmOpts.seed = o.seed;
+      this.fm = new FS.FlightModel(this.aircraft, fmOpts);
+      this.input = makeInput();
+      this.env = makeEnv(o.weather, groundFn);
+      this.ap = null;
+      if (o.autopilot && typeof FS.Autopilot === "function") this.ap = new FS.Autopilot(this.fm);
 
-    if (typeof FS.Sim !== "function") throw new Error("flight harness: FS.Sim (js/main.js) is not loaded");
-    const sim = new FS.Sim();
-    sim.env = this.env;
-    sim.fm = this.fm;
-    sim.ap = this.ap;
-    sim.input = this.input;
-    sim.running = true;
-    this.sim = sim;
+      if (typeof FS.Sim !== "function") throw new Error("flight harness: FS.Sim (js/main.js) is not loaded");
+      const sim = new FS.Sim();
+      sim.env = this.env;
+      sim.fm = this.fm;
+      sim.ap = this.ap;
+      sim.input = this.input;
+      sim.running = true;
+      this.sim = sim;
+    }
 
     this.nowMs = 0;
     this.frames = 0;
@@ -108,6 +120,7 @@ class FlightHarness {
       if (QUIET_EVENTS.has(ev)) return;
       this.events.push({ t: this.fm.time, event: ev, payload: ev.startsWith("fm:") && payload === this.fm ? null : payload });
     });
+    if (o.sim) this._afterPlacement(null);
   }
 
   dispose() {

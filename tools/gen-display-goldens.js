@@ -21,12 +21,12 @@ async function main() {
   await B.withPage({ path: "js/du.js" }, async (page, session) => {
     const { fontLoaded } = await openDisplayPage(page, session.serverUrl);
     if (!fontLoaded) throw new Error("the display font did not load (run `make vendor`)");
-    const names = await page.evaluate(() => window.DisplayPage.CASES.map((c) => c.name));
+    const names = await page.evaluate(() => globalThis.DisplayPage.CASES.map((c) => c.name));
     for (const name of names) {
       if (wanted.length && !wanted.some((w) => name.includes(w))) continue;
       const url = await page.evaluate((n) => {
-        const c = window.DisplayPage.CASES.find((x) => x.name === n);
-        return window.DisplayPage.draw(c.spec).toDataURL("image/png");
+        const c = globalThis.DisplayPage.CASES.find((x) => x.name === n);
+        return globalThis.DisplayPage.draw(c.spec).toDataURL("image/png");
       }, name);
       fs.writeFileSync(path.join(OUT, name + ".png"), Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
       written++;

@@ -38,16 +38,16 @@ async function withDisplays(body) {
 }
 
 async function definePixelHelpers(page) {
-    await page.evaluate(() => {
-      // Pixel of a drawn case at canvas pixel (x, y), as [r, g, b, a].
-      window.pixelAt = (canvas, x, y) => Array.from(canvas.getContext("2d").getImageData(x, y, 1, 1).data);
-      window.countPixels = (canvas, test, x0, y0, w, h) => {
-        const d = canvas.getContext("2d").getImageData(x0 || 0, y0 || 0, w || canvas.width, h || canvas.height).data;
-        let n = 0;
-        for (let i = 0; i < d.length; i += 4) if (test(d[i], d[i + 1], d[i + 2], d[i + 3])) n++;
-        return n;
-      };
-    });
+  await page.evaluate(() => {
+    // Pixel of a drawn case at canvas pixel (x, y), as [r, g, b, a].
+    window.pixelAt = (canvas, x, y) => Array.from(canvas.getContext("2d").getImageData(x, y, 1, 1).data);
+    window.countPixels = (canvas, test, x0, y0, w, h) => {
+      const d = canvas.getContext("2d").getImageData(x0 || 0, y0 || 0, w || canvas.width, h || canvas.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (test(d[i], d[i + 1], d[i + 2], d[i + 3])) n++;
+      return n;
+    };
+  });
 }
 const hex = (rgba) => "#" + rgba.slice(0, 3).map((v) => v.toString(16).padStart(2, "0")).join("");
 
@@ -57,7 +57,7 @@ test("PFD colours at design points: sky, ground and the family's tape background
       const out = {};
       for (const fam of ["airbus", "b737", "e190"]) {
         const c = window.DisplayPage.draw({ display: "pfd", family: fam, w: 480, h: 480, rec: { st: { pitchDeg: 0, rollDeg: 0, betaDeg: 0 } } });
-        out[fam] = { sky: pixelAt(c, 190, 150), ground: pixelAt(c, 170, 290), speedTape: pixelAt(c, 26, 140), altTape: pixelAt(c, 400, 139) };
+        out[fam] = { sky: window.pixelAt(c, 190, 150), ground: window.pixelAt(c, 170, 290), speedTape: window.pixelAt(c, 26, 140), altTape: window.pixelAt(c, 400, 139) };
       }
       return out;
     });
@@ -75,7 +75,7 @@ test("power off: every pixel of every display, standby included, is #050607", as
       const c = window.DisplayPage.draw({ display: "set", family: "airbus", power: "off" });
       const out = {};
       for (const [name, cv] of Object.entries(c.canvases)) {
-        out[name] = [cv.width * cv.height, countPixels(cv, (r, g, b, a) => r === 5 && g === 6 && b === 7 && a === 255)];
+        out[name] = [cv.width * cv.height, window.countPixels(cv, (r, g, b, a) => r === 5 && g === 6 && b === 7 && a === 255)];
       }
       return out;
     });
@@ -89,10 +89,10 @@ test("missing air data: the PFD shows only the four red flags on black", async (
     const res = await page.evaluate(() => {
       const c = window.DisplayPage.draw({ display: "set", family: "airbus", sys: { adr: false } });
       const red = (r, g, b) => r > 200 && g < 90 && b < 80;
-      const box = (x, y) => countPixels(c, red, Math.round(x * 512 / 480) - 30, Math.round(y * 512 / 480) - 16, 60, 32);
+      const box = (x, y) => window.countPixels(c, red, Math.round(x * 512 / 480) - 30, Math.round(y * 512 / 480) - 16, 60, 32);
       return {
         flags: [box(60, 200), box(238, 206), box(420, 200), box(238, 420)],
-        other: countPixels(c, (r, g, b) => !(r < 4 && g < 4 && b < 4) && !(r > g && r > b)),
+        other: window.countPixels(c, (r, g, b) => !(r < 4 && g < 4 && b < 4) && !(r > g && r > b)),
       };
     });
     for (const n of res.flags) assert.ok(n > 40, "red flag pixels: " + res.flags);
@@ -106,7 +106,7 @@ test("terrain at heading 090: a 3,000 m peak 10 NM east shows red only ahead of 
       const spec = window.DisplayPage.CASES.find((x) => x.name === "nd-airbus-terrain-east").spec;
       const c = window.DisplayPage.draw(spec);
       const red = (r, g, b) => r > 180 && g < 40 && b < 40;
-      return { upper: countPixels(c, red, 0, 0, 512, 256), lower: countPixels(c, red, 0, 256, 512, 256) };
+      return { upper: window.countPixels(c, red, 0, 0, 512, 256), lower: window.countPixels(c, red, 0, 256, 512, 256) };
     });
     assert.ok(res.upper > 100, "red terrain ahead: " + res.upper);
     assert.equal(res.lower, 0, "no red terrain behind");
@@ -126,8 +126,8 @@ test("weather presets: \"rain\" paints weather cells, \"broken\" none", async ()
         const wx = (r, g, b) => (g > 60 && r < 20 && b < 20) || (r > 100 && g < 0.8 * r && b < 20) || (r > 100 && g < 60 && b > 80);
         // The map disc without the own-aircraft symbol in its middle.
         const k = 512 / 480;
-        const own = countPixels(c, wx, Math.round(215 * k), Math.round(228 * k), Math.round(50 * k), Math.round(40 * k));
-        out[preset] = { rain: weather.rain, cells: countPixels(c, wx, 40, 60, 432, 372) - own };
+        const own = window.countPixels(c, wx, Math.round(215 * k), Math.round(228 * k), Math.round(50 * k), Math.round(40 * k));
+        out[preset] = { rain: weather.rain, cells: window.countPixels(c, wx, 40, 60, 432, 372) - own };
       }
       return out;
     });

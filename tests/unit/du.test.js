@@ -162,6 +162,21 @@ test("failure overlay uses each display's own frame on tall and wide canvases", 
 
 // ---------------------------------------------------------------- display set
 
+test("display set: without a systems object the state's snapshot drives the overlay and memo", () => {
+  const { set, canvases } = drawnSet("airbus");
+  set.systems = null;
+  const rec = F.record({ family: "airbus" });
+  rec.st.sys = {
+    disp: { pfd: true, nd: true, upper: true, lower: false }, adr: true, irAtt: false, irNav: false, irAlignLeft: 12.5,
+    memo: [{ t: "IR IN ALIGN", c: "amber" }],
+  };
+  set.draw(rec);
+  assert.ok(canvases.pfd.ctx.textAt("ALIGN 13s"), "aligning read from the time left");
+  assert.ok(canvases.nd.ctx.textAt("IR ALIGN 13s"));
+  assert.equal(canvases.upper.ctx.textAt("IR IN ALIGN").fill, DU.COL.a);
+  assert.equal(lastOps(canvases.lower, 1)[0].style, "#000");
+});
+
 test("display set: redraws every 1/18 s with a record, standby every third draw", () => {
   const { set, uploads } = drawnSet("airbus");
   const rec = F.record({ family: "airbus" });

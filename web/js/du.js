@@ -1337,6 +1337,9 @@
     return { s: g.s, ox: g.ox, oy: g.oy };
   }
 
+  // The snapshot has no count of aligning units, only the time left.
+  const aligning = (out) => (out.irAligning === undefined ? num(out.irAlignLeft) > 0 : out.irAligning > 0);
+
   function blackOut(canvas) {
     const ctx = canvas.getContext("2d");
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -1386,7 +1389,7 @@
         ctx.fillRect((126 + map.ox) * map.s, (336 + hy + map.oy) * map.s, 224 * map.s, 134 * map.s);
         flag(ctx, map, "ATT", 238, 190, 34);
         flag(ctx, map, "HDG", 238, 420 + hy, 24);
-        if (out.irAligning) {
+        if (aligning(out)) {
           flag(ctx, map, "ALIGN " + Math.ceil(num(out.irAlignLeft)) + "s", 238, 240, Math.round(17 * map.s) / map.s, ALIGN_GREEN);
         }
         done.pfd = "att";
@@ -1400,7 +1403,7 @@
       } else if (out.irNav === false) {
         const ctx = blackOut(c.nd);
         flag(ctx, map, out.irAtt === false ? "HDG" : "MAP NOT AVAIL", 240, 230, 26);
-        if (out.irAligning) {
+        if (aligning(out)) {
           flag(ctx, map, "IR ALIGN " + Math.ceil(num(out.irAlignLeft)) + "s", 240, 280, Math.round(18 * map.s) / map.s, ALIGN_GREEN);
         }
         done.nd = "nav";
@@ -1536,7 +1539,8 @@
     this._init();
     this._guard(() => this._copySettings(st.typeKey));
     const fam = family(this.typeKey || st.typeKey);
-    const sys = this.systems || null;
+    // The systems object, or else the state's systems snapshot, which carries the same outputs.
+    const sys = this.systems || st.sys || null;
     const pfdRec = !this.lsOn && rec.ils ? Object.assign({}, rec, { ils: null }) : rec;
     if (c.pfd) this._guard(() => this.pfd.render(c.pfd, pfdRec, fam));
     if (c.nd && this.nd) {
@@ -1553,7 +1557,7 @@
       this._upload("standby");
     }
     this.draws++;
-    const so = (sys && sys.out) || st.sys || null;
+    const so = sys ? sys.out || sys : null;
     if (so && so.disp) this._guard(() => applyFailureOverlay(c, so, this.pfd.layout || null));
     for (const name of ["pfd", "nd", "upper", "lower"]) if (c[name]) this._upload(name);
     this.stats.displayFrames++;

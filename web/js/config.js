@@ -36,7 +36,10 @@
   };
 
   // ---------------------------------------------------------------- baseline aerodynamics
-  // Angles in radians unless noted; rate derivatives non-dimensional.
+  // Angles in radians unless noted; rate derivatives non-dimensional. CLalphaBase, alphaStallClean,
+  // alphaStallLanding, CD0FlapFull, CD0Speedbrake and groundEffectFactor are reference data for
+  // displays and tools: the physics takes the derived lift slope, the flap schedule's stall angles
+  // and drag increments, CD0Spoiler for spoilers and speed brakes alike, and its own ground-effect law.
   const AERO_BASE = Object.freeze({
     CL0: 0.12, CLalphaBase: 5, alphaStallClean: 17.5, alphaStallLanding: 15, // stall angles in degrees
     CD0Clean: 0.0205, CD0Gear: 0.0195, CD0FlapFull: 0.078, CD0Slat: 0.004,
@@ -55,7 +58,9 @@
     return Object.freeze(o);
   };
 
-  // Flap detents: lever fraction, lift and drag increments, stall angle, placard, slats, trim change.
+  // Flap detents: lever fraction, lift and drag increments, stall angle (of the wing), placard,
+  // slats, and the pitch-trim change of the detent (data for the trim display; the trim the model
+  // needs comes from its pitching moments).
   const FLAPS_A350 = [
     { name: "0", pos: 0, cl: 0, cd: 0, alphaStall: 17.5, vfe: 999, slat: 0, pitchTrim: 0 },
     { name: "1", pos: 0.16, cl: 0.32, cd: 0.012, alphaStall: 17, vfe: 255, slat: 0.35, pitchTrim: -0.01 },
@@ -149,7 +154,9 @@
   // airframes: autoland on every type but the E190; TCAS, EGPWS, weather radar and
   // reversers on all; three FMS on the A350s, two elsewhere; envelope and high-speed
   // protection on the Airbus types, the C919 and the 777/787; automatic pitch trim only on
-  // the Airbus and C919 laws (the Boeing fly-by-wire trims to a reference speed).
+  // the Airbus and C919 laws (the Boeing fly-by-wire leaves the trim to the pilot). The
+  // fly-by-wire law reads envelopeProtection, alphaProt, alphaMax, bankLimit, highSpeedProt
+  // (the load-factor limit near MMO) and pitchTrimAuto (auto-trim in flight).
   const AIRCRAFT_DB = {
     "A350-900": {
       key: "A350-900", name: "Airbus A350-900", nameZh: "空客 A350-900",

@@ -32,7 +32,6 @@
     this.n1Command = 0;
     this.fuelOn = false;
     this.starterOn = false;
-    this.autoStart = false;
     this.fireWarning = false;
     this.vibration = 0;
     this.oilTemp = 15;
@@ -43,13 +42,13 @@
     this.starved = false; // set when a start or a run ended for want of fuel (read and cleared by the flight model)
   }
 
-  Engine.prototype.commandStart = function (auto) {
+  // auto: an automatic start (same sequence as a manual one).
+  Engine.prototype.commandStart = function (auto) { // eslint-disable-line no-unused-vars
     if (this.state !== "off") return false;
     this.state = "starting";
     this.startTimer = 0;
     this.starterOn = true;
     this.fuelOn = false;
-    this.autoStart = !!auto;
     return true;
   };
 

@@ -251,6 +251,7 @@
     this._tmpB = { x: 0, y: 0, z: 0 };
     this._tmpC = { x: 0, y: 0, z: 0 };
     this._tmpD = { x: 0, y: 0, z: 0 };
+    this._stepRecord = { px: 0, pz: 0, prevVsFpm: 0 };
     this._M = { x: 0, y: 0, z: 0 };
     this._aeroFz = 0;
     this._groundFz = 0;
@@ -572,61 +573,79 @@
   };
 
   // ------------------------------------------------------------------ physics step
+  // One physics step of dt seconds (limited to 0.05 s), in its numbered steps.
   FM.update = function (dt) {
     if (!(dt > 0)) return;
     if (dt > 0.05) dt = 0.05;
-    const fbwCfg = this.ac.systems && this.ac.systems.flyByWire;
+    this._clock(dt); // 1
+    this._airData(); // 2
+    this._systemsStep(dt); // 3. systems, APU and generators
+    this._controlLaw(dt, this.ac.systems && this.ac.systems.flyByWire); // 4
+    this._configStep(dt); // 5-7. gear, flaps, spoilers
+    this._forces(dt); // 8-11. aerodynamics, thrust, turbulence, gravity, ground contact
+    this._loadFactor(); // 12
+    this._rotationalDynamics(dt); // 13 (with the roll levelling of 23)
+    this._translationalDynamics(dt); // 14
+    this._pushbackStep(dt); // 15
+    this._integrateAttitude(dt); // 16
+    const step = this._stepRecord;
+    step.px = this.pos.x;
+    step.pz = this.pos.z;
+    step.prevVsFpm = this.vsFpm;
+    this._integratePosition(dt); // 17
+    const floorHit = this._groundFloor(); // 18
+    this._touchdown(step.prevVsFpm, floorHit); // 19
+    this._derive(); // 20
+    this._burnFuel(dt); // 21
+    this._guard("fuel burn", this.fuelKg, this.fuelUsed, this.gw);
+    if (this.time % 5 < dt) this._recomputeMass(); // 22. mass properties every 5 s
+    this._brakeTemps(dt); // 24
+    this._warnings(); // 25
+    this._distance(step.px, step.pz); // 26
+    this._landingMarkStep(dt); // 27
+    emit("fm:updated", this); // 28
+  };
 
-    // 1. time
+  // 1. model time and time in the air
+  FM._clock = function (dt) {
     this.time += dt;
     if (!this.onGround) this.flightTime += dt;
+  };
 
-    // 2. atmosphere
-    this._airData();
-
-    // 3. systems, APU and generators
-    this._systemsStep(dt);
-
-    // 4. control law
-    this._controlLaw(dt, fbwCfg);
-
-    // 5-7. gear, flaps, spoilers
-    this._configStep(dt);
-
-    // 8. aerodynamics and thrust
+  // 8-11. Forces and moments of the step, summed in body axes in _F and _M.
+  FM._forces = function (dt) {
     const F = this._F;
     const M = this._M;
     F.x = F.y = F.z = 0;
     M.x = M.y = M.z = 0;
-    this._aerodynamics(dt);
+    this._aerodynamics(dt); // 8
     this._guard("aerodynamics", F.x + F.y + F.z, M.x + M.y + M.z, this.qbar);
     this._thrust(dt);
     this._guard("thrust", this.totalThrust, this.fuelFlowTotal, M.y);
-
-    // 9. turbulence
-    this._turbulenceForces();
-
-    // 10. gravity
-    const qq = this.q;
-    const gB = rotInto(qq.w, -qq.x, -qq.y, -qq.z, 0, -G * this.gw, 0, this._tmpA);
+    this._turbulenceForces(); // 9
+    const q = this.q; // 10. gravity
+    const gB = rotInto(q.w, -q.x, -q.y, -q.z, 0, -G * this.gw, 0, this._tmpA);
     F.x += gB.x;
     F.y += gB.y;
     F.z += gB.z;
-
-    // 11. ground contact
-    this._groundContact(dt);
+    this._groundContact(dt); // 11
     this._guard("ground contact", F.x + F.y + F.z, M.x + M.y + M.z, this.contactForce);
+  };
 
-    // 12. load factor
-    let gl = -(this._aeroFz + this._groundFz) / (this.gw * G);
+  // 12. load factor from the aerodynamic and ground forces
+  FM._loadFactor = function () {
+    const gl = -(this._aeroFz + this._groundFz) / (this.gw * G);
     this.gLoad = fin(gl) ? U.clamp(gl, -3.5, 6) : 1;
+  };
 
-    // 13. rotational dynamics
+  // 13. rotational dynamics (diagonal inertia, explicit Euler). 23: on the gear the roll is
+  // levelled, taken into this step's dynamics as an angular acceleration (so the legs and the
+  // attitude see the same roll rate).
+  FM._rotationalDynamics = function (dt) {
+    const M = this._M;
     const I = this.inertia;
     const r = this.rates;
     let pd = (M.x - (I.Izz - I.Iyy) * r.q * r.r) / I.Ixx;
-    // 23. roll levelling on the gear, taken into this step's dynamics as an angular acceleration
-    // (so the legs and the attitude see the same roll rate)
     const levelling = this.onGround && this.gearPos > 0.9;
     if (levelling) pd += -2.6 * this.roll - 0.8 * r.p;
     let qd = (M.y - (I.Ixx - I.Izz) * r.r * r.p) / I.Iyy;
@@ -638,8 +657,12 @@
     r.q = U.clamp(r.q + qd * dt, -4.5, 4.5);
     r.r = U.clamp(r.r + rd * dt, -4.5, 4.5);
     this._guard("rotational dynamics", r.p, r.q, r.r);
+  };
 
-    // 14. translational dynamics
+  // 14. translational dynamics in body axes with the new rates
+  FM._translationalDynamics = function (dt) {
+    const F = this._F;
+    const r = this.rates;
     const v = this.velBody;
     const m = this.gw;
     const ud = F.x / m + r.r * v.y - r.q * v.z;
@@ -659,72 +682,77 @@
       v.y *= k;
       v.z *= k;
     }
+  };
 
-    // 15. pushback
-    if (this.pushbackActive) {
-      if (!this.onGround) this.stopPushback();
-      else {
-        this.pushbackTravelled += this.pushbackSpeed * dt;
-        const h = this.heading * DEG;
-        const vw = { x: -Math.sin(h) * this.pushbackSpeed, y: 0, z: Math.cos(h) * this.pushbackSpeed };
-        const vb = Q.invRotate(this.q, vw);
-        v.x = vb.x;
-        v.y = vb.y;
-        v.z = vb.z;
-        if (this.pushbackTravelled >= this.pushbackLimit) this.stopPushback();
-      }
+  // 15. pushback: straight back along the heading at the tug's speed
+  FM._pushbackStep = function (dt) {
+    if (!this.pushbackActive) return;
+    if (!this.onGround) {
+      this.stopPushback();
+      return;
     }
-
-    // 16. attitude
+    this.pushbackTravelled += this.pushbackSpeed * dt;
+    const h = this.heading * DEG;
     const q = this.q;
-    // q̇ = ½ q ⊗ (0, p, q, r)
-    const qw = -q.x * r.p - q.y * r.q - q.z * r.r;
-    const qx = q.w * r.p + q.y * r.r - q.z * r.q;
-    const qy = q.w * r.q + q.z * r.p - q.x * r.r;
-    const qz = q.w * r.r + q.x * r.q - q.y * r.p;
-    q.w += 0.5 * qw * dt;
-    q.x += 0.5 * qx * dt;
-    q.y += 0.5 * qy * dt;
-    q.z += 0.5 * qz * dt;
-    Q.normalize(q);
+    rotInto(q.w, -q.x, -q.y, -q.z, -Math.sin(h) * this.pushbackSpeed, 0, Math.cos(h) * this.pushbackSpeed, this.velBody);
+    if (this.pushbackTravelled >= this.pushbackLimit) this.stopPushback();
+  };
 
-    // 17. position
+  // 16. attitude: q̇ = ½ q ⊗ (0, p, q, r), then normalised
+  FM._integrateAttitude = function (dt) {
+    const q = this.q;
+    const r = this.rates;
+    const dw = -q.x * r.p - q.y * r.q - q.z * r.r;
+    const dx = q.w * r.p + q.y * r.r - q.z * r.q;
+    const dy = q.w * r.q + q.z * r.p - q.x * r.r;
+    const dz = q.w * r.r + q.x * r.q - q.y * r.p;
+    q.w += 0.5 * dw * dt;
+    q.x += 0.5 * dx * dt;
+    q.y += 0.5 * dy * dt;
+    q.z += 0.5 * dz * dt;
+    Q.normalize(q);
+  };
+
+  // 17. position: the world velocity of the new state, integrated
+  FM._integratePosition = function (dt) {
+    const q = this.q;
+    const v = this.velBody;
     const vw = rotInto(q.w, q.x, q.y, q.z, v.x, v.y, v.z, this.velWorld);
-    const px = this.pos.x;
-    const pz = this.pos.z;
-    const prevVsFpm = this.vsFpm;
     this.pos.x += vw.x * dt;
     this.pos.y += vw.y * dt;
     this.pos.z += vw.z * dt;
     this._guard("attitude and position", q.w + q.x + q.y + q.z, this.pos.x + this.pos.y + this.pos.z, vw.x + vw.y + vw.z);
+  };
 
-    // 18. ground floor
+  // 18. ground floor: the aircraft never sinks below its gear (or its belly); returns whether the
+  // floor was reached
+  FM._groundFloor = function () {
     const ground = this.groundHeightAt(this.pos.x, this.pos.z);
     const main = this._mainLeg;
     const floorH = ground + (this.gearPos > 0.85 && main ? main.strutLen * 0.55 + main.wheelR * 0.05 : 1.2);
-    let floorHit = false;
-    if (this.pos.y < floorH) {
-      this.pos.y = floorH;
-      floorHit = true;
-      if (this.velWorld.y < 0) {
-        this.crashVS = this.velWorld.y;
-        if (-this.velWorld.y > 6.5 && this.gearPos > 0.85 && !this._hardLandingThisContact) {
-          this._hardLandingThisContact = true;
-          emit("fm:hardLanding", { vs: -this.velWorld.y * FPM });
-        }
-        const up = Q.invRotate(q, { x: 0, y: 1, z: 0 });
-        const along = v.x * up.x + v.y * up.y + v.z * up.z;
-        v.x -= 1.02 * along * up.x;
-        v.y -= 1.02 * along * up.y;
-        v.z -= 1.02 * along * up.z;
-        const nw = Q.rotate(q, v);
-        this.velWorld.x = nw.x;
-        this.velWorld.y = nw.y;
-        this.velWorld.z = nw.z;
+    if (this.pos.y >= floorH) return false;
+    this.pos.y = floorH;
+    const vwy = this.velWorld.y;
+    if (vwy < 0) {
+      this.crashVS = vwy;
+      if (-vwy > 6.5 && this.gearPos > 0.85 && !this._hardLandingThisContact) {
+        this._hardLandingThisContact = true;
+        emit("fm:hardLanding", { vs: -vwy * FPM });
       }
+      const q = this.q;
+      const v = this.velBody;
+      const up = rotInto(q.w, -q.x, -q.y, -q.z, 0, 1, 0, this._tmpA);
+      const along = v.x * up.x + v.y * up.y + v.z * up.z;
+      v.x -= 1.02 * along * up.x;
+      v.y -= 1.02 * along * up.y;
+      v.z -= 1.02 * along * up.z;
+      rotInto(q.w, q.x, q.y, q.z, v.x, v.y, v.z, this.velWorld);
     }
+    return true;
+  };
 
-    // 19. touchdown
+  // 19. touchdown: the first step in contact after one without; a hard landing at the main gear
+  FM._touchdown = function (prevVsFpm, floorHit) {
     const contact = this.onGround || floorHit;
     const mainContact = this._legContact.mainL || this._legContact.mainR;
     if (contact && !this._prevContact) {
@@ -746,29 +774,17 @@
     this._prevContact = contact;
     this._prevMainContact = mainContact;
     if (floorHit) this.onGround = true;
+  };
 
-    // 20. derived values
-    this._derive();
-
-    // 21. fuel burn
-    this._burnFuel(dt);
-    this._guard("fuel burn", this.fuelKg, this.fuelUsed, this.gw);
-
-    // 22. mass properties every 5 s
-    if (this.time % 5 < dt) this._recomputeMass();
-
-    // 24. brakes
-    this._brakeTemps(dt);
-
-    // 25. warnings
-    this._warnings();
-
-    // 26. distance
+  // 26. distance flown over the ground
+  FM._distance = function (px, pz) {
     const dx = this.pos.x - px;
     const dz = this.pos.z - pz;
     this.distanceNm += Math.sqrt(dx * dx + dz * dz) / C.NM;
+  };
 
-    // 27. landing mark
+  // 27. landing mark: set after 2 s airborne above 10 m, cleared slowing below 5 kt on the ground
+  FM._landingMarkStep = function (dt) {
     if (!this.onGround) {
       this._airborneTime += dt;
       if (this._airborneTime > 2 && this.agl > 10) this._landingMark = true;
@@ -776,9 +792,6 @@
       this._airborneTime = 0;
       if (this.gs < 5 && !this.groundSpoilers) this._landingMark = false;
     }
-
-    // 28.
-    emit("fm:updated", this);
   };
 
   FM._airData = function () {
@@ -867,7 +880,7 @@
       const bankLim = (fbwCfg.bankLimit || 67) * DEG;
       if (Math.abs(this.roll) > bankLim) demand = Math.min(demand, U.lerp(2.5, 1, U.clamp01((Math.abs(this.roll) - bankLim) / (20 * DEG))));
       const mmo = this.ac.perf.mmo || 0.82;
-      if (this.mach > mmo - 0.03 && demand > 1) demand = 1 + 0.25 * (demand - 1);
+      if (fbwCfg.highSpeedProt && this.mach > mmo - 0.03 && demand > 1) demand = 1 + 0.25 * (demand - 1);
       this._gDemand = demand;
       // 4. pitch-rate target
       let qStar = U.clamp(0.32 * (demand - this.gLoad) - 0.55 * r.q, -0.85, 0.85);
@@ -894,10 +907,14 @@
       // 8. auto-trim
       // The trim runs towards trim + 0.55 × elevator at a rate proportional to that gap (a
       // proportional integrator: a constant rate would hunt against the wash-out below).
-      const inhibit = this._aprotActive || this.pitch > 25 * DEG;
-      const trimTarget = U.clamp(s.elevatorTrim + 0.55 * s.elevator, -0.9, 0.9);
-      if (!(inhibit && trimTarget < s.elevatorTrim)) s.elevatorTrim += (trimTarget - s.elevatorTrim) * Math.min(1, FBW_TRIM_RATE * dt);
-      if (!(inhibit && s.elevator <= 0)) s.elevator *= FBW_WASHOUT;
+      // Types without automatic pitch trim (Boeing-style) hold the elevator and leave the trim to
+      // the pilot.
+      if (fbwCfg.pitchTrimAuto !== false) {
+        const inhibit = this._aprotActive || this.pitch > 25 * DEG;
+        const trimTarget = U.clamp(s.elevatorTrim + 0.55 * s.elevator, -0.9, 0.9);
+        if (!(inhibit && trimTarget < s.elevatorTrim)) s.elevatorTrim += (trimTarget - s.elevatorTrim) * Math.min(1, FBW_TRIM_RATE * dt);
+        if (!(inhibit && s.elevator <= 0)) s.elevator *= FBW_WASHOUT;
+      }
       // 9. alpha-max guard
       const lead = alpha + this._fbwRateF * 1;
       const guard = aMax - 1.5 * DEG;

@@ -93,12 +93,24 @@ test("touchdown notices rated by sink rate", async () => {
 test("bus notices: warnings on and off, hints only in flight, autopilot and scenario events", async () => {
   const { FS, sim } = await flying();
   const note = () => sim.hud.last();
-  FS.Bus.emit("warning:stall", { on: true });
-  assert.deepEqual([note().text, note().type, sim.audio.cues.at(-1)], ["失速警告 — 立即减小迎角", "error", "stall_start"]);
-  const n = sim.hud.notes.length;
-  FS.Bus.emit("warning:stall", { on: false });
-  assert.equal(sim.audio.cues.at(-1), "stall_stop");
-  assert.equal(sim.hud.notes.length, n, "switching off gives no notice");
+  // the flight model emits plain true/false; records with `on` are read the same way
+  for (const [on, off] of [[true, false], [{ on: true }, { on: false }]]) {
+    FS.Bus.emit("warning:stall", on);
+    assert.deepEqual([note().text, note().type, sim.audio.cues.at(-1)], ["失速警告 — 立即减小迎角", "error", "stall_start"]);
+    const n = sim.hud.notes.length;
+    FS.Bus.emit("warning:stall", off);
+    assert.equal(sim.audio.cues.at(-1), "stall_stop");
+    assert.equal(sim.hud.notes.length, n, "switching off gives no notice");
+  }
+  FS.Bus.emit("warning:stickShaker", true);
+  assert.equal(note().text, "抖杆 STALL — 失速保护已介入, 请推杆 / 加油门");
+  const m0 = sim.hud.notes.length;
+  FS.Bus.emit("warning:overspeed", false);
+  assert.equal(sim.hud.notes.length, m0);
+  FS.Bus.emit("warning:overspeed", true);
+  assert.deepEqual([note().text, sim.audio.cues.at(-1)], ["超速警告", "overspeed"]);
+  FS.Bus.emit("warning:lowFuel", true);
+  assert.deepEqual([note().text, note().type, note().ms], ["燃油不足", "warn", 8000]);
   FS.Bus.emit("sys:hint", { text: "<b>BAT</b> ON", type: "warn" });
   assert.deepEqual({ ...note() }, { text: "<b>BAT</b> ON", type: "warn", ms: 5000 });
   FS.Bus.emit("sys:hint", { text: "IR 对准" });

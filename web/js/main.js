@@ -1946,11 +1946,18 @@
     return "重着陆";
   };
 
+  // Warning events carry true/false, or a record with `on` (or `active`).
+  function warningOn(p) {
+    if (typeof p === "boolean") return p;
+    if (p && typeof p === "object") return p.on !== false && p.active !== false;
+    return !!p;
+  }
+
   Sim.prototype._bindBusEvents = function () {
-    const on = (ev, fn) => FS.Bus.on(ev, (p) => fn(p || {}));
+    const on = (ev, fn) => FS.Bus.on(ev, (p) => fn(p && typeof p === "object" ? p : {}, p));
     const warnPair = (ev, text, ms) =>
-      on(ev, (p) => {
-        if (p.on === false || p.active === false) this._cue("stall_stop");
+      on(ev, (rec, raw) => {
+        if (!warningOn(raw)) this._cue("stall_stop");
         else {
           this._cue("stall_start");
           this._notify(text, "error", ms);
@@ -1958,8 +1965,8 @@
       });
     warnPair("warning:stall", "失速警告 — 立即减小迎角", 8000);
     warnPair("warning:stickShaker", "抖杆 STALL — 失速保护已介入, 请推杆 / 加油门", 6000);
-    on("warning:overspeed", (p) => {
-      if (p.on === false || p.active === false) return;
+    on("warning:overspeed", (rec, raw) => {
+      if (!warningOn(raw)) return;
       this._cue("overspeed");
       this._notify("超速警告", "error");
     });

@@ -163,6 +163,7 @@ test("main menu: the camera circles the default airport and the scene renders", 
   sim.tick(100);
   assert.equal(sim.renderer.calls.render, 2);
   assert.equal(sim.fm.calls.update || 0, 0, "no physics in the menu");
+  assert.equal(sim.input.calls.endFrame, 2, "every menu frame drops the presses it saw");
   const t = 0.1;
   const apt = FS.Airports && FS.Airports.byIcao("ZSPD");
   const centre = apt ? FS.Geo.toWorld(apt.lat, apt.lon) : { x: 0, z: 0 };

@@ -875,6 +875,8 @@
       const a = DIAL_A0 + DIAL_SWEEP * k * 0.2;
       line(ctx, x + Math.cos(a) * r, y + Math.sin(a) * r, x + Math.cos(a) * (r - 6), y + Math.sin(a) * (r - 6), COL.w, 2);
     }
+    // The value box hides the end of the scale under it; the needle and the value stay on top.
+    box(ctx, x + 2, y + 4, r + 10, 26, "#000");
     const a = dialAngle(fraction);
     line(ctx, x, y, x + Math.cos(a) * (r + 4), y + Math.sin(a) * (r + 4), colour, 3);
     frameRect(ctx, x + 2, y + 4, r + 10, 26, SEP, 1.5);

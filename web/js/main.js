@@ -1131,7 +1131,9 @@
     this.aircraftRoot = root;
     this.axisHolder = holder;
     if (rig) {
-      if (rig.setAircraft) rig.setAircraft({ group: model ? model.group : null, root }, (model && model.dims) || ac.dims);
+      const dims = (model && model.dims) || ac.dims;
+      const rec = { group: model ? model.group : null, root, dims, parts: model ? model.parts : null, handle: model };
+      if (rig.setAircraft) rig.setAircraft(rec, dims);
       if (rig.setMode) rig.setMode("cockpit");
     }
 

@@ -48,6 +48,47 @@ test("lever 1 at sea level and Mach 0 gives maxThrust for every type; Mach 0.25 
   }
 });
 
+test("thrust lapse and idle: sigma^0.8 at a given N1 and Mach; idle thrust 3 % static, fading to nil by Mach 0.45", () => {
+  const cfg = FS.AIRCRAFT_DB["A320neo"].engines;
+  const E = FS.Engine;
+  const max = cfg.maxThrust;
+  const full = (sigma, mach) => E.thrustAt(cfg, cfg.n1Max, sigma, mach) / max;
+  const idle = (mach) => E.thrustAt(cfg, cfg.n1Idle, 1, mach) / max;
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) < 1e-9, `${what}: ${a} vs ${b}`);
+  near(full(1, 0), 1, "full thrust static, sea level");
+  near(full(0.336, 0), Math.pow(0.336, 0.8), "FL330 density lapse");
+  near(full(1, 0.64), 1 - 0.4 * 0.8, "Mach lapse");
+  const idleCases = [[0, 0.03], [0.225, 0.015], [0.45, 0], [0.8, 0]];
+  for (const [mach, frac] of idleCases) near(idle(mach) / (1 - 0.4 * Math.sqrt(mach)), frac, `idle at M${mach}`);
+  // a running engine at idle in cruise gives no net thrust
+  const e = running("A320neo");
+  run(e, 3, 0, { mach: 0.78, sigma: 0.31 });
+  assert.equal(e.thrust, 0);
+});
+
+test("lever, N1 and thrust schedules invert each other", () => {
+  const E = FS.Engine;
+  for (const key of ["A320neo", "B777-300ER", "E190"]) {
+    const cfg = FS.AIRCRAFT_DB[key].engines;
+    for (const sigma of [1, 0.6, 0.31]) {
+      for (const lever of [0, 0.3, 0.75, 1]) {
+        const n1 = E.n1ForLever(lever, cfg, sigma);
+        assert.ok(Math.abs(E.leverForN1(n1, cfg, sigma) - lever) < 1e-9, `${key} lever ${lever} at sigma ${sigma}`);
+        for (const mach of [0, 0.3, 0.8]) {
+          const t = E.thrustAt(cfg, n1, sigma, mach);
+          // the thrust law is flat below idle N1 (thin air lowers the idle lever's N1): idle comes back
+          const want = Math.max(n1, cfg.n1Idle);
+          assert.ok(Math.abs(E.n1ForThrust(cfg, t, sigma, mach) - want) < 1e-6, `${key} N1 ${n1} at M${mach}`);
+        }
+      }
+    }
+    // the running engine settles on the schedule's N1
+    const e = running(key, 50);
+    run(e, 60, 0.6, { sigma: 0.5 });
+    assert.ok(Math.abs(e.n1 - E.n1ForLever(0.6, cfg, 0.5)) < 0.01, `${key}: ${e.n1}`);
+  }
+});
+
 test("thrust law cases: density, reverser, states", () => {
   const key = "A320neo";
   const cfg = FS.AIRCRAFT_DB[key].engines;

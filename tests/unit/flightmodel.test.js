@@ -793,3 +793,63 @@ test("a non-finite value is logged once with the step that produced it, and kept
     assert.ok(logged[0].includes(c.step), logged[0]);
   }
 });
+
+// On ZSPD 16L at rest, engines running at idle, flat ground at the runway elevation.
+function onRunwayIdle(key, options) {
+  atZSPD();
+  const elev = FS.Airports.findRunway("ZSPD", "16L").elevFt * FS.CONST.FT;
+  const fm = bare(key, { groundHeightFn: () => elev });
+  fm.placeOnRunway("ZSPD", "16L", options);
+  for (const e of fm.engines) e.setRunning(e.cfg.n1Idle, e.cfg.egtIdle);
+  fm.setThrottle("all", 0);
+  return fm;
+}
+
+test("brakes at rest hold up to their friction limit: parked at idle, in a crosswind, and against more thrust", () => {
+  const cases = [
+    // name, parking brake, lever, crosswind kt, holds, wet runway
+    ["parked at idle", true, 0, 0, true],
+    ["parked at idle in a 30 kt crosswind", true, 0, 30, true],
+    ["parked against a lever of 0.3", true, 0.3, 0, true],
+    ["parked against take-off thrust on a wet runway: beyond the friction limit, the tyres slide", true, 1, 0, false, true],
+    ["no brakes at idle: the aircraft rolls", false, 0.15, 0, false],
+  ];
+  for (const [name, parking, lever, wind, holds, wet] of cases) {
+    const fm = onRunwayIdle("A320neo", { parkingBrake: parking });
+    fm.runwayWet = !!wet;
+    fm.setWind(FS.Utils.wrap360(fm.heading + 90), wind, 0, 0);
+    fm.setThrottle("all", lever);
+    steps(fm, 10); // the engines spool up and the tyres take their (elastic) deflection
+    const p0 = { x: fm.pos.x, z: fm.pos.z };
+    const h0 = fm.heading;
+    steps(fm, 20);
+    const moved = Math.hypot(fm.pos.x - p0.x, fm.pos.z - p0.z);
+    if (holds) {
+      assert.ok(moved < 0.003, `${name}: moved ${moved} m`);
+      assert.ok(Math.abs(FS.Utils.angleDiff(h0, fm.heading)) < 0.01, `${name}: yawed`);
+    } else assert.ok(moved > 1, `${name}: moved only ${moved} m`);
+  }
+});
+
+test("autobrake: deceleration targets by selector, held with the reversers out; unknown selectors brake nothing", () => {
+  const decel = FS.FlightModel.AUTOBRAKE_DECEL;
+  assert.equal(decel.LO, 1.7);
+  assert.equal(decel.MED, 3);
+  const cases = [["LO", true], ["MED", true], ["3", false], ["MED", false], ["BOGUS", false]];
+  for (const [mode, reversers] of cases) {
+    const fm = onRunwayIdle("A320neo", { parkingBrake: false });
+    const h = fm.heading * DEG;
+    const vb = FS.Quat.invRotate(fm.q, { x: Math.sin(h) * 60, y: 0, z: -Math.cos(h) * 60 });
+    Object.assign(fm.velBody, vb);
+    fm.setAutoBrake(mode);
+    fm.setReverser("all", reversers);
+    steps(fm, 4); // settle on the target
+    const v0 = fm.gs * KT;
+    steps(fm, 3);
+    const a = (v0 - fm.gs * KT) / 3;
+    assert.equal(fm.autoBrake, mode, "the selector stays where it was set");
+    if (reversers) assert.ok(fm.reverserActive(), mode + ": reversers out");
+    if (FS.Utils.hasOwn(decel, mode)) assert.ok(Math.abs(a / decel[mode] - 1) < 0.1, `${mode}: ${a.toFixed(2)} m/s²`);
+    else assert.ok(a < 0.5, `${mode}: ${a.toFixed(2)} m/s² without braking`);
+  }
+});

@@ -1281,16 +1281,8 @@
     const omegaW = rotInto(q.w, q.x, q.y, q.z, r.p, r.q, r.r, this._tmpB);
     const vw = this.velWorld;
 
-    // 1. steering
-    let steerCmd = 0;
-    if (prevOnGround) {
-      const factor = U.clamp01(1 - this.gs / 60);
-      const maxA = (72 * factor + 5) * DEG;
-      steerCmd = U.clamp(this.surfaces.rudder * maxA, -72 * DEG, 72 * DEG);
-    }
-    this.steerAngle = U.damp(this.steerAngle, steerCmd, 0.18, dt);
-
-    // horizontal wheel axes
+    // Shared by every leg: the wheel axes on the ground plane (step 4) and the braking level
+    // (step 6: pedals or parking brake, or the autobrake's level for its deceleration).
     let fX = R0;
     let fZ = R6;
     let fl = Math.sqrt(fX * fX + fZ * fZ) || 1;
@@ -1301,14 +1293,22 @@
     fl = Math.sqrt(sX * sX + sZ * sZ) || 1;
     sX /= fl;
     sZ /= fl;
-
-    // 6. braking level: pedals or parking brake, or the autobrake's level for its deceleration
     let level = this.parkingBrake ? 1 : this.brakeCmd;
     const revDeployed = this.reverserActive();
     const mu = BRAKE_MU * (this.runwayWet ? 0.72 : 1);
     level = Math.max(level, this._autoBrakeLevel(dt, prevOnGround, mu * ANTISKID_EFF));
     const stickK = 0.5 / dt; // grip: cancel half the contact point's slip each step
 
+    // 1. steering
+    let steerCmd = 0;
+    if (prevOnGround) {
+      const factor = U.clamp01(1 - this.gs / 60);
+      const maxA = (72 * factor + 5) * DEG;
+      steerCmd = U.clamp(this.surfaces.rudder * maxA, -72 * DEG, 72 * DEG);
+    }
+    this.steerAngle = U.damp(this.steerAngle, steerCmd, 0.18, dt);
+
+    // 2-8. each leg
     let totalN = 0;
     let maxComp = 0;
     let any = false;
@@ -1318,6 +1318,7 @@
     let fwZ = 0;
     let antiSkid = false;
     for (const leg of this.gear) {
+      // 2. contact: the wheel hub against the ground under it
       const hbx = leg.x;
       const hby = leg.y;
       const hbz = leg.z + leg.strutLen;

@@ -78,7 +78,10 @@ test("configuration switches: online, procedural, imagery, view, log; menu contr
     assert.equal(FS.CFG.onlineScenery, on, q);
     assert.equal(page.document.getElementById("online-scenery").value, on ? "1" : "0", q);
   }
+  let synced = 0;
+  sim.hud.syncMenu = () => synced++;
   sim.applyQueryParams("?imagery=gibs&view=wing&procedural&log");
+  assert.equal(synced, 1, "the menu shows what the parameters chose");
   assert.equal(FS.CFG.sceneryImagery, "gibs");
   assert.equal(page.document.getElementById("imagery-select").value, "gibs");
   assert.equal(sim._startView, "wing");

@@ -1412,6 +1412,7 @@
   Sim.prototype.returnToMenu = function () {
     this.running = false;
     this._teardown();
+    this._applyCockpitUi();
     this.setPaused(false);
     setHidden(byId("pause-indicator"), true);
     if (this.input && this.input.endFrame) this.input.endFrame();
@@ -2146,6 +2147,13 @@
     const imagery = byId("imagery-select");
     if (imagery && cfg("sceneryImagery")) imagery.value = cfg("sceneryImagery");
 
+    if (this.hud && typeof this.hud.syncMenu === "function") {
+      try {
+        this.hud.syncMenu();
+      } catch (e) {
+        FS.Log.warn("菜单同步失败: " + errText(e));
+      }
+    }
     this._queryChoices = chose;
     if (has("autostart")) {
       const speed = has("speed") ? params.speed : undefined;

@@ -1026,6 +1026,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     this._onlineKey = "";
     this._heightProvider = null;
     this._lightSets = Object.create(null);
+    this._lightList = [];
     this._lightSetCount = 0;
     this._builtinVisible = true;
 
@@ -1830,12 +1831,15 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     return o;
   }
 
+  function v3(uni, c) {
+    uni.value.set(clamp(c[0], 0, 8), clamp(c[1], 0, 8), clamp(c[2], 0, 8));
+  }
+
   E._updateSky = function () {
     const w = this._weather;
     const s = skyState(this.sunElevationDeg, this.moonElevationDeg, this.moonPhase, w, this._skyState);
     this._skyState = s;
     const u = this._skyUniforms;
-    const v3 = (uni, c) => uni.value.set(clamp(c[0], 0, 8), clamp(c[1], 0, 8), clamp(c[2], 0, 8));
     v3(u.uZenith, s.zenith);
     v3(u.uHorizon, s.horizon);
     v3(u.uGround, s.ground);
@@ -2342,6 +2346,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     this._onlineSegments = [];
     for (const icao of Object.keys(this._lightSets)) this._disposeLightSet(this._lightSets[icao]);
     this._lightSets = Object.create(null);
+    this._lightList.length = 0;
     this._lightSetCount = 0;
     this._zonesChanged(30);
   };
@@ -2402,6 +2407,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     this.scene.add(points);
     const set = { icao: key, points, uniforms, count: n, papi: data.papi, beacon: data.beacon, beaconPhase: 0, centre: data.centre, nightFactor: 0.04, _c: [0, 0, 0] };
     this._lightSets[key] = set;
+    this._lightList.push(set);
     this._lightSetCount++;
     return set;
   };
@@ -2413,18 +2419,18 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
   };
 
   E.getAirportLightSets = function () {
-    return Object.keys(this._lightSets).map((k) => this._lightSets[k]);
+    return this._lightList.slice();
   };
 
   E._updateAirportLights = function (dt) {
-    const keys = Object.keys(this._lightSets);
-    if (!keys.length) return;
+    const sets = this._lightList;
+    if (!sets.length) return;
     const night = clamp01(1 - 1.9 * this.dayFactor);
     const boost = 0.9 * clamp01(1 - this._weather.visibilityM / 9000);
     const L = clamp01(Math.max(night, boost));
     const f = this.focus;
-    for (let k = 0; k < keys.length; k++) {
-      const set = this._lightSets[keys[k]];
+    for (let k = 0; k < sets.length; k++) {
+      const set = sets[k];
       set.nightFactor = 0.04 + 0.96 * L;
       set.uniforms.uNight.value = set.nightFactor;
       const dx = set.centre.x - f.x;

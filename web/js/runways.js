@@ -343,8 +343,13 @@
     return g;
   }
 
+  // With a logarithmic depth buffer the fragment writes its own depth and polygon offset has no
+  // effect, so the paint also pulls its depth forward in log space (about 0.04 % of the distance).
+  const LOG_DEPTH_BIAS =
+    "#include <logdepthbuf_fragment>\n#if defined( USE_LOGDEPTHBUF ) && defined( USE_LOGDEPTHBUF_EXT )\n\tgl_FragDepthEXT -= 0.00003;\n#endif";
+
   function surfaceMaterial(THREE, map) {
-    return new THREE.MeshStandardMaterial({
+    const m = new THREE.MeshStandardMaterial({
       map: map || null,
       color: map ? 0xffffff : 0x3b3e42,
       roughness: 0.92,
@@ -353,6 +358,11 @@
       polygonOffsetFactor: -2,
       polygonOffsetUnits: -4,
     });
+    m.onBeforeCompile = (shader) => {
+      shader.fragmentShader = shader.fragmentShader.replace("#include <logdepthbuf_fragment>", LOG_DEPTH_BIAS);
+    };
+    m.customProgramCacheKey = () => "fs-runway-paint";
+    return m;
   }
 
   function buildAirport(THREE, env, airport) {

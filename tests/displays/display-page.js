@@ -42,6 +42,13 @@
         nd.setRange(s.range || 40);
         nd.terrainOn = !!s.terrain;
         nd.weatherOn = s.weatherOn !== false;
+        if (s.extras) {
+          // Around Shanghai Pudong: the reference and the aircraft placed as a flight would.
+          FS.Geo.setReference(31.1443, 121.8083);
+          Object.assign(rec.st.pos, FS.Geo.toWorld(s.extras.lat, s.extras.lon));
+          nd.showArpt = nd.showVor = nd.showWpt = nd.showFix = true;
+          rec.fms.activeLeg = 2;
+        }
         return { canvas: c, rec, draw: () => nd.render(rec) };
       }
       case "upper": {
@@ -99,6 +106,10 @@
   add("nd-airbus-terrain-east", {
     display: "nd", family: "airbus", state: "cruise", mode: "ROSE",
     rec: { st: { heading: 90, altFt: 2000 / 0.3048 }, traffic: [], fms: null }, terrain: { x: 18520, z: 0, peakM: 3000, radiusM: 6000 },
+  });
+  add("nd-airbus-extras", {
+    display: "nd", family: "airbus", state: "approach", mode: "ROSE", range: 20,
+    extras: { lat: 30.95, lon: 121.65 }, rec: { st: { heading: 40 }, traffic: [] },
   });
   add("nd-airbus-rain", { display: "nd", family: "airbus", state: "cruise", mode: "ROSE", rain: 0.8 });
   add("nd-airbus-tall", { display: "nd", family: "airbus", state: "cruise", mode: "ARC", w: 400, h: 600 });

@@ -261,7 +261,13 @@ test("map extras: airports and ILS runways near the aircraft", () => {
   FS.Geo.setReference(31, 121);
   FS.Airports = {
     list: [
-      { icao: "ZZAA", lat: 31.1, lon: 121, runways: [{ ident: "18", lat: 31.11, lon: 121, ils: { ident: "IZAA" } }, { ident: "36", lat: 31.09, lon: 121 }] },
+      {
+        icao: "ZZAA", lat: 31.1, lon: 121,
+        runways: [
+          { ident: "18", lat: 31.11, lon: 121, ils: { ident: "IZAA" } }, { ident: "36", lat: 31.09, lon: 121 },
+          { ident: "18R", lat: 31.1105, lon: 121.0005, ils: { id: "IZAB" } }, { ident: "09", lat: 31.1, lon: 121.2, ils: {} },
+        ],
+      },
       { icao: "ZZFAR", lat: 40, lon: 121, runways: [] },
     ],
   };
@@ -274,7 +280,10 @@ test("map extras: airports and ILS runways near the aircraft", () => {
     assert.ok(a && a.fill === C.cyan && a.y < 240, "airport ahead (north)");
     assert.equal(ctx.textAt("ZZFAR"), undefined, "far airport filtered out");
     assert.equal(ctx.textAt("IZAA").fill, C.green);
-    assert.equal(ctx.texts().filter((t) => t.fill === C.green && t.text === "ILS").length, 0, "runway without ILS has no mark");
+    assert.equal(ctx.textAt("IZAB"), undefined, "a label that would overprint another is left out");
+    assert.ok(ctx.textAt("ILS"), "an ILS without ident is labelled ILS");
+    const marks = ctx.ops.filter((o) => o.op === "stroke" && o.style === C.green && o.pts.length === 3);
+    assert.equal(marks.length, 3, "every ILS runway keeps its mark, the runway without one has none");
   } finally {
     FS.Airports = saved;
   }

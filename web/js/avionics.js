@@ -555,6 +555,7 @@
     const list = FS.Airports && Array.isArray(FS.Airports.list) ? FS.Airports.list : [];
     if ((this.showArpt || this.showVor) && list.length) {
       const lim = 1.5 * this.rangeNm * NM;
+      const labels = [];
       for (const apt of list) {
         const w = this._world(apt);
         if (!w || Math.abs(w.x - num(pos.x)) > lim || Math.abs(w.z - num(pos.z)) > lim) continue;
@@ -571,7 +572,11 @@
           const q = this.project(rwW.x - num(pos.x), rwW.z - num(pos.z));
           if (!inside(q)) continue;
           polygon(ctx, [[q.x, q.y - 6], [q.x + 6, q.y + 4], [q.x - 6, q.y + 4]], COL.green, false);
-          if (this.rangeNm <= 40) text(ctx, String(rw.ils.ident || rw.ils.id || "ILS"), q.x + 8, q.y + 10, 11, COL.green, "left");
+          // The runways of one airport lie close together: a label that would overprint another is left out.
+          if (this.rangeNm <= 40 && !labels.some((l) => Math.abs(l[0] - q.x) < 36 && Math.abs(l[1] - q.y) < 12)) {
+            labels.push([q.x, q.y]);
+            text(ctx, String(rw.ils.ident || rw.ils.id || "ILS"), q.x + 8, q.y + 10, 11, COL.green, "left");
+          }
         }
       }
     }

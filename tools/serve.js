@@ -13,36 +13,15 @@ const path = require("node:path");
 const HOST = "127.0.0.1";
 const DEFAULT_ROOT = path.join(__dirname, "..", "web");
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".json": "application/json; charset=utf-8",
-  ".webmanifest": "application/manifest+json; charset=utf-8",
-  ".txt": "text/plain; charset=utf-8",
-  ".md": "text/markdown; charset=utf-8",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".jpg": "image/jpeg",
-  ".jpeg": "image/jpeg",
-  ".gif": "image/gif",
-  ".webp": "image/webp",
-  ".ico": "image/x-icon",
-  ".ktx2": "image/ktx2",
-  ".glb": "model/gltf-binary",
-  ".gltf": "model/gltf+json",
-  ".bin": "application/octet-stream",
-  ".wasm": "application/wasm",
-  ".woff2": "font/woff2",
-  ".mp3": "audio/mpeg",
-  ".ogg": "audio/ogg",
-  ".wav": "audio/wav",
-};
+// The one list of content types, shared with the native host (host/content-types.json).
+const TYPES = require("../host/content-types.json");
+const own = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
 
 function contentType(file) {
-  const ext = path.extname(file).toLowerCase();
-  return Object.prototype.hasOwnProperty.call(TYPES, ext) ? TYPES[ext] : "application/octet-stream";
+  const name = path.basename(file).toLowerCase();
+  if (own(TYPES.names, name)) return TYPES.names[name];
+  const ext = path.extname(name).slice(1);
+  return ext && own(TYPES.extensions, ext) ? TYPES.extensions[ext] : TYPES.default;
 }
 
 function send(res, status, text, extra) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs and is missing: Debian packages from
-# tools/debian-packages.txt, then npm packages from the lockfile.
+# tools/debian-packages.txt (and Node.js with npm when `node` is missing or older than 18),
+# then npm packages from the lockfile. Only `make` and `git` have to be there first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +14,32 @@ while read -r pkg; do
   fi
 done < tools/debian-packages.txt
 
+# The project runs on Node 18 or newer; Debian's nodejs package gives that.
+node_major() { node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0; }
+if ! command -v node >/dev/null 2>&1 || [ "$(node_major)" -lt 18 ] || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing Debian packages: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root=(env)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup: these packages are missing and need root to install: ${missing[*]}" >&2
+      echo "setup: sudo is not installed; run 'make' as root, or install sudo first" >&2
+      exit 1
+    fi
+    # `env` carries the setting through sudo, which resets the environment.
+    as_root=(sudo env)
+  fi
+  "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  hash -r
+fi
+
+if [ "$(node_major)" -lt 18 ]; then
+  echo "setup: Node.js 18 or newer is needed; $(command -v node || echo 'no node') is $(node --version 2>/dev/null || echo 'missing')" >&2
+  exit 1
 fi
 
 # npm ci only when the lockfile is newer than the last install.

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "assets.h"
 #include "test_util.h"
 
@@ -12,6 +15,13 @@ namespace {
 
 std::span<const std::uint8_t> bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::string ascii_upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
 }
 
 PackedFile packed(std::string path, const std::string& content) {
@@ -109,6 +119,22 @@ TEST(AssetTable, ContentTypes) {
     SCOPED_TRACE(path);
     EXPECT_EQ(content_type_for(path), want);
   }
+  // Every entry of the one list that tools/serve.js reads too.
+  std::ifstream in(VOLANTIS_CONTENT_TYPES);
+  const auto list = nlohmann::json::parse(in);
+  ASSERT_GT(list["extensions"].size(), 20u);
+  for (const auto& [ext, type] : list["extensions"].items()) {
+    EXPECT_EQ(content_type_for(std::string("/dir.x/file.").append(ext)), type.get<std::string>())
+        << ext;
+    EXPECT_EQ(content_type_for(std::string("/FILE.").append(ascii_upper(ext))),
+              type.get<std::string>())
+        << ext;
+  }
+  for (const auto& [name, type] : list["names"].items()) {
+    EXPECT_EQ(content_type_for(std::string("/").append(ascii_upper(name))), type.get<std::string>())
+        << name;
+  }
+  EXPECT_EQ(content_type_for("/x.nosuchtype"), list["default"].get<std::string>());
   EXPECT_EQ(asset_key("/"), "/index.html");
   EXPECT_EQ(asset_key("/js/main.js"), "/js/main.js");
 }

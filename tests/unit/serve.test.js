@@ -10,7 +10,7 @@ const { spawn } = require("node:child_process");
 
 const ROOT = path.join(__dirname, "../..");
 const SERVE = path.join(ROOT, "tools/serve.js");
-const { start, parseArgs } = require(SERVE);
+const { start, parseArgs, contentType } = require(SERVE);
 
 /** Raw request, so paths reach the server exactly as written. */
 function get(port, rawPath, opts) {
@@ -98,6 +98,21 @@ test("serves files with their content types and refuses everything outside the r
     await new Promise((r) => server.close(r));
     fs.rmSync(base, { recursive: true, force: true });
   }
+});
+
+test("content types come from the list the native host is built from", () => {
+  const list = JSON.parse(fs.readFileSync(path.join(ROOT, "host/content-types.json"), "utf8"));
+  assert.ok(Object.keys(list.extensions).length > 20);
+  for (const [ext, type] of Object.entries(list.extensions)) {
+    assert.equal(contentType("/web/dir.x/file." + ext), type, ext);
+    assert.equal(contentType("FILE." + ext.toUpperCase()), type, ext);
+  }
+  for (const [name, type] of Object.entries(list.names)) assert.equal(contentType("/w/" + name.toUpperCase()), type, name);
+  for (const other of ["x.nosuchtype", "README", "toString", "x.constructor"]) assert.equal(contentType(other), list.default, other);
+  // The host's table is generated from the same file by CMake (host/CMakeLists.txt).
+  const cmake = fs.readFileSync(path.join(ROOT, "host/CMakeLists.txt"), "utf8");
+  assert.match(cmake, /file\(READ "\$\{VOLANTIS_CONTENT_TYPES\}" types_json\)/);
+  assert.match(fs.readFileSync(path.join(ROOT, "host/src/core/assets.cpp"), "utf8"), /#include "content_types.inc"/);
 });
 
 test("command line: port argument checked, address printed once listening", async () => {

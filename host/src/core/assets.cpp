@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "content_types.inc"
 #include "text.h"
 
 namespace volantis {
@@ -134,46 +135,23 @@ std::string_view asset_key(std::string_view request_path) {
 }
 
 std::string_view content_type_for(std::string_view path) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      VOLANTIS_CONTENT_TYPES_names};
+  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+      VOLANTIS_CONTENT_TYPES_extensions};
   const auto slash = path.rfind('/');
   const std::string name =
       ascii_lower(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
-  if (name == "license" || name == "copying") return "text/plain; charset=utf-8";
+  for (const auto& [n, type] : kNames) {
+    if (n == name) return type;
+  }
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return "application/octet-stream";
-  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {"html", "text/html; charset=utf-8"},
-      {"htm", "text/html; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},
-      {"js", "text/javascript; charset=utf-8"},
-      {"mjs", "text/javascript; charset=utf-8"},
-      {"json", "application/json; charset=utf-8"},
-      {"webmanifest", "application/manifest+json; charset=utf-8"},
-      {"md", "text/markdown; charset=utf-8"},
-      {"txt", "text/plain; charset=utf-8"},
-      {"xml", "application/xml"},
-      {"svg", "image/svg+xml"},
-      {"png", "image/png"},
-      {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},
-      {"webp", "image/webp"},
-      {"gif", "image/gif"},
-      {"ico", "image/x-icon"},
-      {"woff", "font/woff"},
-      {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},
-      {"wasm", "application/wasm"},
-      {"glb", "model/gltf-binary"},
-      {"gltf", "model/gltf+json"},
-      {"bin", "application/octet-stream"},
-      {"ogg", "audio/ogg"},
-      {"mp3", "audio/mpeg"},
-      {"wav", "audio/wav"},
-  };
+  if (dot == std::string::npos) return VOLANTIS_CONTENT_TYPE_DEFAULT;
   const std::string_view ext = std::string_view(name).substr(dot + 1);
   for (const auto& [e, type] : kTypes) {
     if (e == ext) return type;
   }
-  return "application/octet-stream";
+  return VOLANTIS_CONTENT_TYPE_DEFAULT;
 }
 
 }  // namespace volantis

@@ -12,11 +12,14 @@ const vm = require("node:vm");
 const WEB = path.resolve(__dirname, "../../../web");
 const INDEX = path.join(WEB, "index.html");
 
+// The src of every <script> tag, in order: double, single or no quotes; tags inside HTML
+// comments are not loaded by the page and are skipped here too.
 function scriptList(html) {
+  const live = html.replace(/<!--[\s\S]*?(?:-->|$)/g, "");
   const src = [];
-  const re = /<script\b[^>]*\bsrc\s*=\s*"([^"]+)"[^>]*>/gi;
+  const re = /<script\b[^>]*?\ssrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+))[^>]*>/gi;
   let m;
-  while ((m = re.exec(html))) src.push(m[1]);
+  while ((m = re.exec(live))) src.push(m[1] !== undefined ? m[1] : m[2] !== undefined ? m[2] : m[3]);
   return src;
 }
 
@@ -40,7 +43,15 @@ function readScript(rel) {
   const file = path.join(WEB, rel);
   let code = codeCache.get(file);
   if (code === undefined) {
-    code = fs.readFileSync(file, "utf8");
+    try {
+      code = fs.readFileSync(file, "utf8");
+    } catch (e) {
+      // The scene library and decoder are copied from node_modules by the build.
+      if (e.code === "ENOENT" && rel.replace(/^\.?\//, "").startsWith("vendor/")) {
+        throw new Error("load-fs: " + rel + " is missing (web/vendor/ is filled by the build): run make vendor first");
+      }
+      throw e;
+    }
     codeCache.set(file, code);
   }
   return { file, code };

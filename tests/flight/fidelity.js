@@ -462,7 +462,7 @@ function measure(key) {
 
 function format(key, rows) {
   const lines = [`${key} (${isFbw(FS.AIRCRAFT_DB[key]) ? "fly-by-wire" : "direct law"})`];
-  for (const r of rows) lines.push(`  ${r.ok ? "  " : "✗ "}${r.name.padEnd(48)} ${r.value.padEnd(34)} band ${r.band}`);
+  for (const r of rows) lines.push(`  ${r.ok ? "  " : "✗ "}${r.name.padEnd(56)} ${r.value.padEnd(34)} band ${r.band}`);
   return lines.join("\n");
 }
 

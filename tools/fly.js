@@ -15,7 +15,7 @@
 // --wind <dir>/<kt>, --csv <file> ("-" for standard output).
 const fs = require("node:fs");
 const path = require("node:path");
-const { FlightHarness, takeoffScript, pitchHold, getFS } = require(path.join(__dirname, "../tests/harness/flight-harness"));
+const { FlightHarness, takeoffScript, getFS } = require(path.join(__dirname, "../tests/harness/flight-harness"));
 
 const CSV_COLUMNS = [
   ["t", (r) => r.t, 2], ["x", (r) => r.x, 2], ["z", (r) => r.z, 2], ["altFt", (r) => r.altFt, 2],

@@ -43,7 +43,7 @@
   }
 
   // auto: an automatic start (same sequence as a manual one).
-  Engine.prototype.commandStart = function (auto) { // eslint-disable-line no-unused-vars
+  Engine.prototype.commandStart = function (auto) {
     if (this.state !== "off") return false;
     this.state = "starting";
     this.startTimer = 0;

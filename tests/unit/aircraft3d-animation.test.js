@@ -188,7 +188,11 @@ test("quality: low drops the belly fairing, dorsal fin and point lights and uses
   m.setQuality("medium");
   m.setQuality("bogus");
   assert.equal(m.parts.fuselage, before);
+  const anchor = new THREE.Object3D();
+  anchor.name = "camAnchor:chase";
+  m.group.add(anchor);
   m.setQuality("low");
+  assert.equal(anchor.parent, m.group, "objects others hung on the group survive a rebuild");
   assert.equal(m.quality, "low");
   assert.notEqual(m.parts.fuselage, before);
   assert.ok(!m.parts.bellyFairing);

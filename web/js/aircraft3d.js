@@ -619,7 +619,8 @@
       gear: std(liv.gear, 0.7, 0.38),
       tyre: std(0x1b1e22, 0.05, 0.92),
       brake: new THREE.MeshBasicMaterial({ color: 0x2a1c14 }),
-      glass: std(liv.cockpit, 0.08, 0.06, { transparent: true, opacity: 0.72, side: THREE.DoubleSide }),
+      // Front faces only: the panes are closed lenses, and from the flight deck they must not hide the view.
+      glass: std(liv.cockpit, 0.08, 0.06, { transparent: true, opacity: 0.72 }),
       cascade: std(0x8c9199, 0.8, 0.42, { transparent: true, opacity: 0.9 }),
       exhaust: new THREE.MeshBasicMaterial({ color: 0x30353c }),
       spinner: std(0xd8dbe0, 0.6, 0.3),
@@ -1463,6 +1464,7 @@
       }
     });
     this._applyLamps();
+    this._built = new Set(this.group.children);
   };
 
   AircraftModel.prototype._collectParts = function () {
@@ -1687,21 +1689,27 @@
   AircraftModel.prototype._clear = function () {
     const cached = new Set(skinCache.values());
     for (const t of liveryTexCache.values()) cached.add(t);
-    this.group.traverse((c) => {
-      if (c.geometry) c.geometry.dispose();
-      const list = Array.isArray(c.material) ? c.material : c.material ? [c.material] : [];
-      for (const mt of list) {
-        for (const k of ["map"]) if (mt[k] && !cached.has(mt[k]) && !(mt[k].userData && mt[k].userData.shared)) mt[k].dispose();
-        mt.dispose();
-      }
-    });
-    while (this.group.children.length) this.group.remove(this.group.children[0]);
+    // Only what the model built goes; objects others hung on the group (camera anchors) stay.
+    const own = this.group.children.filter((c) => !this._built || this._built.has(c));
+    for (const child of own) {
+      child.traverse((c) => {
+        if (c.geometry) c.geometry.dispose();
+        const list = Array.isArray(c.material) ? c.material : c.material ? [c.material] : [];
+        for (const mt of list) {
+          if (mt.map && !cached.has(mt.map)) mt.map.dispose();
+          mt.dispose();
+        }
+      });
+      this.group.remove(child);
+    }
+    this._built = null;
     this.parts = {};
     this._lamps = [];
   };
 
   AircraftModel.prototype.dispose = function () {
     this._clear();
+    while (this.group.children.length) this.group.remove(this.group.children[0]);
     if (this.group.parent) this.group.parent.remove(this.group);
   };
 

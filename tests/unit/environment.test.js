@@ -270,3 +270,21 @@ test("dispose removes what the environment added and clears the fog", () => {
   assert.equal(scene.fog, null);
   assert.equal(env.update(0.016, { x: 0, y: 0, z: 0 }), 0);
 });
+
+test("cloud colours follow the daylight: bright by day, dark at night, greyer in a storm", () => {
+  const env = makeEnv();
+  const lit = () => env._cloudShared.uLit.value.toArray();
+  const shade = () => env._cloudShared.uShadow.value.toArray();
+  env.setWeather(Env.presetWeather("few"));
+  env.setTimeOfDay(12);
+  env.update(0.016, { x: 0, y: 500, z: 0 });
+  const dayLit = lit();
+  assert.ok(Math.min(...dayLit) > 0.9, "sunlit by day: " + dayLit);
+  env.setTimeOfDay(0);
+  env.update(0.016, { x: 0, y: 500, z: 0 });
+  assert.ok(Math.max(...lit()) < 0.12 && Math.max(...shade()) < 0.03, "dark at night: " + lit() + " / " + shade());
+  env.setWeather(Env.presetWeather("storm"));
+  env.setTimeOfDay(12);
+  env.update(0.016, { x: 0, y: 500, z: 0 });
+  assert.ok(Math.max(...lit()) < 0.5 * Math.max(...dayLit), "storm: " + lit());
+});

@@ -1887,9 +1887,13 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     // clouds
     const cs = this._cloudShared;
     cs.uSunDir.value.set(this.sunDirection.x, this.sunDirection.y, this.sunDirection.z);
-    cs.uLit.value.set(clamp(1.1 * s.sun[0] + 0.05, 0, 2), clamp(1.1 * s.sun[1] + 0.05, 0, 2), clamp(1.1 * s.sun[2] + 0.06, 0, 2));
+    // Both cloud colours fall with the daylight: the sun colour keeps its brightness below the
+    // horizon, which left the clouds glowing at night. A storm's sunlit side is darker too.
+    const cloudLight = 0.06 + 0.94 * s.day;
+    const litK = cloudLight * (w.thunderstorm ? 0.62 : 1) * (1 - 0.4 * s.flat);
+    cs.uLit.value.set(clamp((1.1 * s.sun[0] + 0.05) * litK, 0, 2), clamp((1.1 * s.sun[1] + 0.05) * litK, 0, 2), clamp((1.1 * s.sun[2] + 0.06) * litK, 0, 2));
     const sh = 0.2 + 0.3 * s.day;
-    cs.uShadow.value.set(clamp01(0.85 * sh + 0.35 * h[0]), clamp01(0.88 * sh + 0.35 * h[1]), clamp01(0.98 * sh + 0.35 * h[2]));
+    cs.uShadow.value.set(clamp01(0.85 * sh + 0.35 * h[0]) * cloudLight, clamp01(0.88 * sh + 0.35 * h[1]) * cloudLight, clamp01(0.98 * sh + 0.35 * h[2]) * cloudLight);
     this._starUniforms.uFade.value = s.starFade;
     this._skyDirty = false;
     this._applyFlash();

@@ -412,3 +412,77 @@ test("help tables are written from the input module's key map", () => {
   const tips = doc.querySelectorAll("#help-overlay .help-table")[1].textContent;
   assert.ok(tips.includes("Shift+E") && tips.includes("Ctrl+S"), "tips name the keys of the map");
 });
+
+test("flight start: FCU windows from the aircraft; flap, lever and autobrake lists rebuilt for each type", () => {
+  const { hud, $, FS, fire } = open();
+  const apt = FS.Airports.byIcao("ZSPD");
+  FS.Geo.setReference(apt.lat, apt.lon);
+  for (const [type, hdg, alt] of [["A320neo", 271.6, 12345], ["B777-300ER", 359.7, 840]]) {
+    const fm = new FS.FlightModel(type, { groundHeightFn: () => 0 });
+    fm.setupForCruise(apt.lat, apt.lon, alt, hdg, 0.5);
+    hud.sim.fm = fm;
+    hud.syncFromSim();
+    const f = hud._fcu;
+    assert.equal(f.hdg, Math.round(hdg) % 360, type);
+    assert.equal(f.alt, Math.round(fm.altFt / 100) * 100, type);
+    assert.equal(f.spd, Math.max(100, Math.round(fm.iasKt)), type);
+    assert.equal($("fcu-hdg-val").textContent, String(Math.round(hdg) % 360).padStart(3, "0"));
+    assert.equal($("fcu-alt-val").textContent, FS.HUD.Format.altitude(f.alt));
+    assert.deepEqual(Array.from($("flap-detents").children, (b) => b.textContent), Array.from(FS.Aero.flapDetents(type)), type);
+    assert.equal($("throttle-track").querySelectorAll(".throttle-lever").length, fm.engines.length);
+    assert.deepEqual(Array.from($("autobrake-list").children, (b) => b.dataset.mode), Array.from(fm.ac.systems.autoBrake));
+    assert.equal($("autobrake-list").querySelector(".on").dataset.mode, "OFF");
+    assert.equal(fm.spoilerArmedLanding, true);
+    assert.ok($("spoiler-arm").classList.contains("on"));
+  }
+  const notes = [];
+  hud.notify = (t) => notes.push(t);
+  fire($("flap-detents").children[2], "click");
+  assert.equal(hud.sim.fm.flapDetentIndex, 2);
+  assert.ok($("flap-detents").children[2].classList.contains("active"));
+  assert.equal(notes[0], "襟翼 " + FS.Aero.flapDetents("B777-300ER")[2]);
+});
+
+test("FCU buttons set the autopilot from the windows and say so", () => {
+  const { hud, $, FS, fire } = open();
+  const apt = FS.Airports.byIcao("ZSPD");
+  FS.Geo.setReference(apt.lat, apt.lon);
+  const fresh = () => {
+    const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => 0 });
+    fm.setupForCruise(apt.lat, apt.lon, 15030, 90, 0.55);
+    hud.sim.fm = fm;
+    hud.sim.ap = new FS.Autopilot(fm);
+    Object.assign(hud._fcu, { spd: 280, spdIsMach: false, mach: 0.78, hdg: 45, alt: 24000, vs: -1200 });
+    return hud.sim.ap;
+  };
+  const ceiling = FS.AIRCRAFT_DB["A320neo"].perf.ceiling;
+  const cases = [
+    ["fcu-spd-pull", (a) => [a.athr, a.thrustMode, a.targetIas], [true, "SPEED", 280], "速度选择 280 kt"],
+    ["fcu-spd-push", (a) => [a.thrustMode], ["SPEED"], "A/THR SPEED 模式"],
+    ["fcu-hdg-pull", (a) => [a.rollMode, a.targetHdg], ["HDG", 45], "航向选择 045°"],
+    ["fcu-hdg-push", (a) => [a.rollMode], ["NAV"], "LNAV 已接通"],
+    ["fcu-alt-pull", (a) => [a.pitchMode, a.targetAltFt], ["ALT SEL", 24000], "目标高度 24000 ft"],
+    ["fcu-alt-push", (a) => [a.pitchMode, a.targetAltFt], ["ALT", ceiling], "爬升至最高高度 " + ceiling + " ft"],
+    ["fcu-vs-pull", (a) => [a.pitchMode, a.targetVsFpm], ["VS", -1200], "垂直速度 -1200 fpm"],
+    ["fcu-vs-push", (a) => [a.pitchMode, a.targetAltFt], ["ALT", 15000], "高度保持"],
+    ["fcu-level", (a) => [a.pitchMode, a.targetAltFt, a.rollMode, a.targetHdg], ["ALT", 15000, "HDG", 90], "恢复机翼水平"],
+    ["fcu-exped", (a) => [a.pitchMode], ["FLCH"], "FLCH / 速度优先"],
+    ["fcu-ap1", (a) => [a.engaged, a.ap1], [true, true], null],
+    ["fcu-athr", (a) => [a.athr, a.thrustMode], [true, "SPEED"], "自动推力 接通"],
+    ["fcu-loc", (a) => [a.locArmed, a.rollMode], [true, "LOC"], "LOC 预位"],
+    ["fcu-appr", (a) => [a.apprArmed], [true], "APPR 预位"],
+  ];
+  for (const [id, read, want, note] of cases) {
+    const ap = fresh();
+    const notes = [];
+    hud.notify = (t) => notes.push(t);
+    fire($(id), "click");
+    assert.deepEqual(read(ap.ap), want, id);
+    if (note) assert.equal(notes[0], note, id);
+  }
+  const ap = fresh();
+  fire($("fcu-ap1"), "click");
+  fire($("fcu-ap1"), "click");
+  assert.equal(ap.ap.engaged, false, "a second press disengages");
+  assert.equal(ap.disconnectReason, "人工断开");
+});

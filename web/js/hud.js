@@ -1498,8 +1498,8 @@
     this._highlightFlapDetent(detent);
     this._buildThrottleLevers(fm.engines ? fm.engines.length : 0);
     const modes = fm.ac && fm.ac.systems && Array.isArray(fm.ac.systems.autoBrake) ? fm.ac.systems.autoBrake : ["OFF"];
-    if (fm.setAutoBrake) fm.setAutoBrake("OFF");
-    this._buildAutobrake(modes, "OFF");
+    // A scenario may have set a mode already; the buttons show what the aircraft has.
+    this._buildAutobrake(modes, modes.includes(fm.autoBrake) ? fm.autoBrake : "OFF");
     fm.spoilerArmedLanding = true;
     setOn(byId("spoiler-arm"), true);
     setOn(byId("park-brake"), fm.parkingBrake);

@@ -60,7 +60,12 @@ async function waitFlying(page) {
 }
 
 test("the menu, driven by a player: choices, start, pause, back, quick start", { timeout: 900000 }, async () => {
-  await B.withPage({ viewport: SIZES[0], waitUntil: "domcontentloaded", settleMs: 500 }, async (page) => {
+  // The page is opened blank first so that the load itself runs under this test's longer limits
+  // (several browser tests may share the machine's two cores).
+  await B.withPage({ viewport: SIZES[0], url: "data:text/html,", settleMs: 500 }, async (page, session) => {
+    page.setDefaultTimeout(120000);
+    page.setDefaultNavigationTimeout(180000);
+    await page.goto(new URL("index.html", session.serverUrl).href, { waitUntil: "domcontentloaded" });
     await page.waitForFunction(() => window.FS && FS.sim && FS.sim.hud && !document.getElementById("main-menu").classList.contains("hidden"), null, {
       timeout: 120000,
     });

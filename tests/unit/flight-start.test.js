@@ -61,7 +61,9 @@ test("a flight start builds the flight at the departure airport and tells the pl
   assert.equal(sim.runwayGroups.length, 2);
   assert.equal(sim.cameraRig.mode, "chase", "no flight deck loaded: outside view");
   assert.ok(sim.cameraRig.calls.some((c) => c[0] === "setMode" && c[1] === "cockpit"));
-  assert.equal(sim.cameraRig.aircraft.rec.root, root);
+  const rigRec = sim.cameraRig.aircraft.rec;
+  assert.equal(rigRec.aircraftRoot, root);
+  assert.equal(rigRec.root, sim.aircraftModel.group, "the rig's pose object is in model axes");
   assert.ok(sim.fm.fms === sim.fms && sim.fm.ap === sim.ap.ap, "FMS and mode record shared");
   assert.deepEqual(sim.audio.calls.filter((c) => c[0] === "loadAircraft"), [["loadAircraft", "A320neo"]]);
   assert.ok(sim.traffic.length >= 6 && sim.traffic.length <= 10);

@@ -1132,7 +1132,10 @@
     this.axisHolder = holder;
     if (rig) {
       const dims = (model && model.dims) || ac.dims;
-      const rec = { group: model ? model.group : null, root, dims, parts: model ? model.parts : null, handle: model };
+      // the rig reads the pose in model axes (nose −z, y up): the model group carries it, the
+      // aircraft root under it is in body axes
+      const group = model ? model.group : null;
+      const rec = { group, root: group || root, aircraftRoot: root, dims, parts: model ? model.parts : null, handle: model };
       if (rig.setAircraft) rig.setAircraft(rec, dims);
       if (rig.setMode) rig.setMode("cockpit");
     }

@@ -260,39 +260,43 @@ test("hiding the built-in terrain stops chunk building until shown again", () =>
   e.dispose();
 });
 
-test("chunk building keeps to the frame's budget, nearest first, at least one chunk a frame", () => {
+test("chunk building keeps to the frame's budget a row at a time, nearest first", () => {
   const e = new Env(null, null, { seed: 11, quality: "medium" });
-  let calls = 0;
-  const buildChunk = e._buildChunk;
-  e._buildChunk = function (c) {
-    calls++;
-    return buildChunk.call(this, c);
+  let rows = 0;
+  const buildRow = e._buildRow;
+  e._buildRow = function (c) {
+    rows++;
+    return buildRow.call(this, c);
   };
   const frame = (x) => {
-    calls = 0;
+    rows = 0;
     e.update(0.016, { x, y: 300, z: 1000 });
-    return calls;
+    return rows;
   };
+  const all = () => e._rings.flatMap((r) => r.chunks.filter((c) => c.key !== null));
   clockMs = 0;
   try {
-    // each reading of the clock costs 1 ms: one reading before the loop, one after each chunk
+    // each reading of the clock costs 1 ms: one reading before the work, one after each row
     assert.equal(frame(1000), 12, "warm-up budget 12 ms");
-    const dist = (c) => Math.abs(c.i * c.ring.size - 1000) + Math.abs(c.j * c.ring.size - 1000);
-    const all = e._rings.flatMap((r) => r.chunks.filter((c) => c.key !== null));
-    const farthestBuilt = Math.max(...all.filter((c) => c.built).map(dist));
-    const nearestWaiting = Math.min(...all.filter((c) => !c.built).map(dist));
-    assert.ok(farthestBuilt <= nearestWaiting, "nearest first: " + farthestBuilt + " <= " + nearestWaiting);
-    assert.ok(all.find((c) => c.key === "0|0" && c.ring.k === 0).built, "the focus's own chunk is among them");
-    for (let f = 0; f < 200; f++) frame(1000);
+    let f = 1;
+    while (!all().some((c) => c.built)) {
+      assert.equal(frame(1000), 12);
+      f++;
+    }
+    assert.equal(f, Math.ceil(130 / 12), "a 65 x 65 chunk takes 130 rows");
+    assert.deepEqual(JSON.parse(JSON.stringify(all().filter((c) => c.built).map((c) => c.ring.k + ":" + c.key))), ["0:0|0"], "the focus's own chunk first");
+    for (let k = 0; k < 3000 && e.pendingChunks() > 0; k++) frame(1000);
     assert.equal(e.pendingChunks(), 0);
     assert.equal(frame(5000), 4, "a move of one cell after the warm-up: stops once 3.2 ms are spent");
     assert.ok(e.pendingChunks() > 0);
     e.quality.buildBudgetMs = 0;
     try {
-      assert.equal(frame(5000), 1, "one a frame on no budget");
+      assert.equal(frame(5000), 1, "one row a frame on no budget");
     } finally {
       e.quality.buildBudgetMs = 3.2;
     }
+    for (let k = 0; k < 3000 && e.pendingChunks() > 0; k++) frame(5000);
+    assert.ok(all().every((c) => c.built && c.mesh.visible), "the moved rings fill again");
   } finally {
     clockMs = null;
     e.dispose();

@@ -337,8 +337,12 @@
     const t = this.coast(x, z);
     let land = 0;
     if (t > 0) {
-      const w = Noise.warp2(x / 33000 + 7.1, z / 33000 - 3.9, 1.35, sd.warp);
-      const rid = Noise.ridged2(w.x, w.z, 5, 2.05, 0.5, sd.ridge);
+      // FS.Noise.warp2 written out, without its result object (this runs ~10^5 times a chunk ring)
+      const wx0 = x / 33000 + 7.1;
+      const wz0 = z / 33000 - 3.9;
+      const wx = wx0 + fbm2(wx0 + 5.2, wz0 + 1.3, 3, 2, 0.5, sd.warp + 7) * 1.35;
+      const wz = wz0 + fbm2(wx0 + 9.7, wz0 + 4.1, 3, 2, 0.5, sd.warp + 13) * 1.35;
+      const rid = Noise.ridged2(wx, wz, 5, 2.05, 0.5, sd.ridge);
       const belt = smooth((fbm2(x / 205000 + 3.7, z / 205000 - 8.1, 4, 2, 0.5, sd.belt) + 0.3) / 0.6);
       const mountain = 6600 * Math.pow(rid * rid * (3 - 2 * rid), 1.45) * belt;
       const hills = 170 * fbm2(x / 11500 - 17.3, z / 11500 + 11.9, 4, 2, 0.5, sd.hill);
@@ -1196,7 +1200,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
       const index = new THREE.BufferAttribute(idx, 1);
       const hole = { value: new THREE.Vector4(1, 1, -1, -1) };
       const mat = terrainMaterial(this._terrainShared, hole);
-      const ring = { k, size: q.chunkSizeM * Math.pow(2, k), verts, chunks: [], hole, material: mat, heights: new Float32Array(count) };
+      const ring = { k, size: q.chunkSizeM * Math.pow(2, k), verts, chunks: [], hole, material: mat };
       for (let n = 0; n < perRing; n++) {
         const g = new THREE.BufferGeometry();
         g.setIndex(index);
@@ -1212,7 +1216,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
         mesh.matrixAutoUpdate = false;
         mesh.name = "terrainChunk";
         group.add(mesh);
-        ring.chunks.push({ mesh, key: null, i: 0, j: 0, built: false, queued: false, ring });
+        ring.chunks.push({ mesh, key: null, i: 0, j: 0, built: false, queued: false, ring, heights: new Float32Array(count), row: 0, minH: 0, maxH: 0 });
       }
       this._rings.push(ring);
     }
@@ -1277,13 +1281,15 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
   };
 
   E._enqueue = function (c) {
+    c.row = 0;
     if (!c.queued) {
       c.queued = true;
       this._queue.push(c);
     }
   };
 
-  // Builds queued chunks within the frame's budget; returns the number built.
+  // Works through the queue within the frame's budget, one row of a chunk at a time, so a large
+  // chunk never holds a frame for longer than one row; returns the number of chunks finished.
   E._buildChunks = function (budgetMs) {
     const queue = this._queue;
     if (!queue.length) return 0;
@@ -1297,81 +1303,95 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
       });
     }
     const t0 = now();
-    let built = 0;
+    let done = 0;
     let head = 0;
     while (head < queue.length) {
-      const c = queue[head++];
-      c.queued = false;
-      if (c.key === null) continue;
-      this._buildChunk(c);
-      built++;
+      const c = queue[head];
+      if (c.key === null) {
+        c.queued = false;
+        head++;
+        continue;
+      }
+      const finished = this._buildRow(c);
+      if (finished) {
+        c.queued = false;
+        head++;
+        done++;
+      }
       if (now() - t0 >= budgetMs) break;
     }
     queue.splice(0, head);
-    return built;
+    return done;
   };
 
-  E._buildChunk = function (c) {
+  // One row of a chunk: rows 0..verts-1 sample the heights, the next verts rows write positions,
+  // normals and colours. True when the chunk is complete (and shown).
+  E._buildRow = function (c) {
     const ring = c.ring;
     const verts = ring.verts;
     const size = ring.size;
     const step = size / (verts - 1);
     const x0 = c.i * size - size / 2;
     const z0 = c.j * size - size / 2;
-    const H = ring.heights;
-    const terrain = this.terrain;
-    let minH = Infinity;
-    let maxH = -Infinity;
-    for (let r = 0; r < verts; r++) {
-      const z = z0 + r * step;
-      for (let q = 0; q < verts; q++) {
-        const x = x0 + q * step;
-        const h = this._zonedHeight(x, z);
-        H[r * verts + q] = h;
-        if (h < minH) minH = h;
-        if (h > maxH) maxH = h;
+    const H = c.heights;
+    const r = c.row < verts ? c.row : c.row - verts;
+    const z = z0 + r * step;
+    if (c.row < verts) {
+      if (r === 0) {
+        c.minH = Infinity;
+        c.maxH = -Infinity;
       }
+      for (let q = 0; q < verts; q++) {
+        const h = this._zonedHeight(x0 + q * step, z);
+        H[r * verts + q] = h;
+        if (h < c.minH) c.minH = h;
+        if (h > c.maxH) c.maxH = h;
+      }
+      c.row++;
+      return false;
     }
     const g = c.mesh.geometry;
     const P = g.attributes.position.array;
     const N = g.attributes.normal.array;
     const C = g.attributes.color.array;
     const col = this._col.tmp;
-    for (let r = 0; r < verts; r++) {
-      for (let q = 0; q < verts; q++) {
-        const k = r * verts + q;
-        const h = H[k];
-        const x = x0 + q * step;
-        const z = z0 + r * step;
-        const qa = q > 0 ? q - 1 : q;
-        const qb = q < verts - 1 ? q + 1 : q;
-        const ra = r > 0 ? r - 1 : r;
-        const rb = r < verts - 1 ? r + 1 : r;
-        const gx = (H[r * verts + qb] - H[r * verts + qa]) / ((qb - qa) * step);
-        const gz = (H[rb * verts + q] - H[ra * verts + q]) / ((rb - ra) * step);
-        const nl = Math.sqrt(gx * gx + 1 + gz * gz);
-        P[k * 3] = x;
-        P[k * 3 + 1] = h;
-        P[k * 3 + 2] = z;
-        N[k * 3] = -gx / nl;
-        N[k * 3 + 1] = 1 / nl;
-        N[k * 3 + 2] = -gz / nl;
-        terrain.colorAt(x, z, h, Math.sqrt(gx * gx + gz * gz), col);
-        C[k * 3] = col[0];
-        C[k * 3 + 1] = col[1];
-        C[k * 3 + 2] = col[2];
-      }
+    const terrain = this.terrain;
+    const ra = r > 0 ? r - 1 : r;
+    const rb = r < verts - 1 ? r + 1 : r;
+    for (let q = 0; q < verts; q++) {
+      const k = r * verts + q;
+      const h = H[k];
+      const x = x0 + q * step;
+      const qa = q > 0 ? q - 1 : q;
+      const qb = q < verts - 1 ? q + 1 : q;
+      const gx = (H[r * verts + qb] - H[r * verts + qa]) / ((qb - qa) * step);
+      const gz = (H[rb * verts + q] - H[ra * verts + q]) / ((rb - ra) * step);
+      const nl = Math.sqrt(gx * gx + 1 + gz * gz);
+      P[k * 3] = x;
+      P[k * 3 + 1] = h;
+      P[k * 3 + 2] = z;
+      N[k * 3] = -gx / nl;
+      N[k * 3 + 1] = 1 / nl;
+      N[k * 3 + 2] = -gz / nl;
+      terrain.colorAt(x, z, h, Math.sqrt(gx * gx + gz * gz), col);
+      C[k * 3] = col[0];
+      C[k * 3 + 1] = col[1];
+      C[k * 3 + 2] = col[2];
     }
+    c.row++;
+    if (c.row < 2 * verts) return false;
     g.attributes.position.needsUpdate = true;
     g.attributes.normal.needsUpdate = true;
     g.attributes.color.needsUpdate = true;
     const bs = g.boundingSphere;
-    bs.center.set(c.i * size, (minH + maxH) / 2, c.j * size);
-    bs.radius = Math.max(0.72 * size, 0.55 * (maxH - minH) + 0.35 * size);
+    bs.center.set(c.i * size, (c.minH + c.maxH) / 2, c.j * size);
+    bs.radius = Math.max(0.72 * size, 0.55 * (c.maxH - c.minH) + 0.35 * size);
     c.mesh.updateMatrix();
     c.mesh.updateMatrixWorld(true);
     c.built = true;
+    c.row = 0;
     c.mesh.visible = this._builtinVisible;
+    return true;
   };
 
   E._terrainWork = function () {

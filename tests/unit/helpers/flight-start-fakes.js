@@ -273,6 +273,8 @@ function flightSim(options) {
   const FS = page.FS;
   const THREE = page.window.THREE;
   const stats = { created: 0, modelsDisposed: 0, geometriesDisposed: 0, runwayGroupsDisposed: 0, flattened: [], scenarioFailures: 0 };
+  // optional modules the tests add themselves when they want them
+  for (const name of ["Cockpit3D", "Cabin3D", "OnlineScenery", "Airport3D"]) delete FS[name];
   const env = fakeEnvironment(FS);
   fakeAircraft3D(FS, THREE, stats);
   fakeRunways(FS, THREE, stats);

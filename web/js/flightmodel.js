@@ -262,6 +262,7 @@
     this.crashVS = 0;
     this.nonFinite = null;
     this._flapCache = { posA: NaN, a: null, posB: NaN, b: null };
+    this._rollInt = 0;
 
     this._buildGear();
     this._recomputeMass();
@@ -846,6 +847,7 @@
       s.aileron = U.moveTowards(s.aileron, U.clamp(cmd.aileron || 0, -1, 1), 2.5 * dt);
       s.rudder = U.moveTowards(s.rudder, U.clamp(cmd.rudder || 0, -1, 1), 2.0 * dt);
       this._fbwPrevAlpha = this._spPrevAlpha = this.alpha;
+      this._rollInt = 0;
       return;
     }
     const pin = this.pilot.pitch;
@@ -860,6 +862,7 @@
       this._aprotActive = false;
       this._fbwRateF = 0;
     }
+    if (fbwGround || !(fbwCfg && fbwCfg.envelopeProtection)) this._rollInt = 0;
     const alpha = this.alpha;
     const alphaStall = this.flapData && this.flapData.alphaStall > 0 ? this._bodyStallAngle(this.flapData) : 0;
 
@@ -926,7 +929,10 @@
       // feed-forward: the aileron that balances roll damping at the commanded rate
       const rollRate = Math.abs(rin) < 0.02 ? -1.35 * this.roll : 15 * DEG * rin;
       const ff = (-this.aero.ClP / this.aero.ClAileron) * (this.ac.dims.wingspan / Math.max(1, 2 * this.tas)) * rollRate;
-      s.aileron = U.damp(s.aileron, U.clamp(ff + 1.15 * (rollRate - r.p), -1, 1), 0.09, dt);
+      // and an integral of the rate error for what the feed-forward misses (yaw coupling,
+      // reduced control power near the stall)
+      this._rollInt = U.clamp(this._rollInt + (rollRate - r.p) * dt, -0.3, 0.3);
+      s.aileron = U.damp(s.aileron, U.clamp(ff + 1.15 * (rollRate - r.p) + 0.5 * this._rollInt, -1, 1), 0.09, dt);
       // 11. rudder with turn coordination
       s.rudder = U.damp(s.rudder, U.clamp(yin + 0.55 * U.clamp(-1.4 * r.r + 1.6 * this.beta, -1, 1), -1, 1), 0.12, dt);
       this._spPrevAlpha = alpha;
@@ -1602,6 +1608,7 @@
     this.vsFpm = this.vsMs = this.flightPathAngle = 0;
     this._aeroPrevAlpha = this._fbwPrevAlpha = this._spPrevAlpha = null;
     this._fbwRateF = this._spRateF = 0;
+    this._rollInt = 0;
     this._aprotActive = false;
     this.surfaces.elevator = this.surfaces.aileron = this.surfaces.rudder = 0;
   };

@@ -1120,6 +1120,7 @@
         api.ctx = ctx;
         api.master = e.master;
         api.available = true;
+        ctx.onstatechange = () => FS.Log.info("音频上下文: " + ctx.state);
         if (ctx.state === "suspended") quiet(ctx.resume());
         if (e.sourceCount > SOURCE_BUDGET) FS.Log.warn("audio.js: 常驻音源数量 " + e.sourceCount + " 超出预算 " + SOURCE_BUDGET);
         hookVisibility();

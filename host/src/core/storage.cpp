@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <leveldb/db.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,6 +26,11 @@ namespace {
 
 void note(std::string& failure, const std::string& reason) {
   if (failure.empty()) failure = reason;
+}
+
+std::u16string& scratch_units() {
+  thread_local std::u16string units;
+  return units;
 }
 
 bool all_digits(std::string_view s) {
@@ -73,10 +79,11 @@ bool make_private_folder(const fs::path& dir, std::string& failure) {
   return true;
 }
 
-std::vector<std::uint64_t> copy_database_files(const fs::path& from, const fs::path& to,
-                                               std::string& failure,
-                                               std::uintmax_t max_file_bytes) {
-  std::vector<std::uint64_t> tables;
+std::map<std::uint64_t, std::uintmax_t> copy_database_files(const fs::path& from,
+                                                            const fs::path& to,
+                                                            std::string& failure,
+                                                            std::uintmax_t max_file_bytes) {
+  std::map<std::uint64_t, std::uintmax_t> tables;
   std::error_code ec;
   fs::directory_iterator it(from, ec);
   if (ec) {
@@ -109,7 +116,7 @@ std::vector<std::uint64_t> copy_database_files(const fs::path& from, const fs::p
     if (copy_ec) {
       note(failure, "cannot copy " + it->path().string() + ": " + copy_ec.message());
     } else if (auto n = table_number(name)) {
-      tables.push_back(*n);
+      tables[*n] = size;
     }
   }
   if (ec) note(failure, "cannot list " + from.string() + ": " + ec.message());
@@ -143,7 +150,7 @@ class PipeSink : public ItemSink {
   }
 
  private:
-  static constexpr std::size_t kFlushAt = 64 * 1024;
+  static constexpr std::size_t kFlushAt = 512 * 1024;
   void put_size(std::size_t n) {
     const auto v = static_cast<std::uint32_t>(n);
     buf_.append(reinterpret_cast<const char*>(&v), 4);
@@ -180,8 +187,8 @@ class FrameReader {
         if (pending_.size() - pos < 9) break;
         const std::uint32_t k = size_at(pos + 1), v = size_at(pos + 5);
         if (pending_.size() - pos - 9 < std::uint64_t{k} + v) break;
-        result_.items.insert_or_assign(pending_.substr(pos + 9, k),
-                                       pending_.substr(pos + 9 + k, v));
+        add(std::string_view(pending_).substr(pos + 9, k),
+            std::string_view(pending_).substr(pos + 9 + k, v));
         pos += 9 + std::size_t{k} + v;
       } else if (tag == 'F') {
         if (pending_.size() - pos < 5) break;
@@ -199,6 +206,15 @@ class FrameReader {
   bool ended() const { return ended_ && pending_.empty() && !garbled_; }
 
  private:
+  // Keys mostly arrive in ascending order: those go in at the end without a search.
+  void add(std::string_view key, std::string_view value) {
+    auto& items = result_.items;
+    if (items.empty() || std::string_view(items.rbegin()->first) < key) {
+      items.emplace_hint(items.end(), key, value);
+    } else {
+      items.insert_or_assign(std::string(key), std::string(value));
+    }
+  }
   std::uint32_t size_at(std::size_t pos) const {
     std::uint32_t v = 0;
     std::memcpy(&v, pending_.data() + pos, 4);
@@ -235,6 +251,9 @@ void read_contained(const std::function<void(ItemSink&)>& read, std::chrono::mil
     return;
   }
   std::fflush(nullptr);  // nothing buffered is written twice
+  // Free heap pages go back to the system first: pages still mapped at the fork are shared
+  // copy-on-write, and every later write to one costs a fault.
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid < 0) {
     note(result.failure, std::string("cannot start the database reader: ") + std::strerror(errno));
@@ -255,6 +274,7 @@ void read_contained(const std::function<void(ItemSink&)>& read, std::chrono::mil
   }
   ::close(data[1]);
   ::close(err[1]);
+  ::fcntl(data[0], F_SETPIPE_SZ, 1024 * 1024);  // fewer hand-overs between the two processes
 
   FrameReader frames(result);
   std::string child_err;
@@ -262,7 +282,7 @@ void read_contained(const std::function<void(ItemSink&)>& read, std::chrono::mil
   pollfd fds[2] = {{data[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open_fds = 2;
   bool timed_out = false;
-  std::vector<char> buf(256 * 1024);
+  std::vector<char> buf(1024 * 1024);
   while (open_fds > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
@@ -330,11 +350,37 @@ void read_contained(const std::function<void(ItemSink&)>& read, std::chrono::mil
   }
 }
 
+bool decode_storage_string_into(std::string_view bytes, std::string& out) {
+  out.clear();
+  if (bytes.empty()) return false;
+  const auto format = static_cast<unsigned char>(bytes[0]);
+  const std::string_view text = bytes.substr(1);
+  if (format == 1) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+      out.assign(text);  // ASCII is the same in UTF-8
+    } else {
+      out = latin1_to_utf8(text);
+    }
+    return true;
+  }
+  if (format != 0 || text.size() % 2 != 0) return false;
+  std::u16string& units = scratch_units();
+  units.resize(text.size() / 2);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |
+                                     (static_cast<unsigned char>(text[2 * i + 1]) << 8));
+  }
+  auto utf8 = utf16_to_utf8(units);
+  if (!utf8) return false;
+  out = std::move(*utf8);
+  return true;
+}
+
 namespace {
 
 // In the child: the database with every check LevelDB has, the origin's run of keys.
 void read_items(const fs::path& copy, std::string_view origin,
-                const std::vector<std::uint64_t>& copied_tables, ItemSink& sink) {
+                const std::map<std::uint64_t, std::uintmax_t>& copied_tables, ItemSink& sink) {
   leveldb::Options options;
   options.paranoid_checks = true;
   leveldb::DB* raw = nullptr;
@@ -344,11 +390,12 @@ void read_items(const fs::path& copy, std::string_view origin,
     return;
   }
   const std::unique_ptr<leveldb::DB> db(raw);
-  // A table the manifest does not list holds records the database would silently lack:
-  // the manifest was cut short or lost an edit.
+  // A table the manifest does not list holds records the database would silently lack (the
+  // manifest was cut short or lost an edit): LevelDB deletes such a table when it opens, or
+  // reuses its number for a table of its own.
+  std::set<std::uint64_t> live;
   std::string listing;
   if (db->GetProperty("leveldb.sstables", &listing)) {
-    std::set<std::uint64_t> live;
     std::size_t pos = 0;
     while (pos < listing.size()) {
       const auto eol = listing.find('\n', pos);
@@ -361,11 +408,17 @@ void read_items(const fs::path& copy, std::string_view origin,
         live.insert(std::stoull(std::string(line.substr(0, colon))));
       }
     }
-    for (std::uint64_t n : copied_tables) {
-      if (!live.contains(n)) {
-        sink.fail("table " + std::to_string(n) + " is not listed in the manifest");
-        break;
-      }
+  }
+  for (const auto& [number, size] : copied_tables) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06llu", static_cast<unsigned long long>(number));
+    std::error_code ec;
+    const bool same = (fs::file_size(copy / (std::string(name) + ".ldb"), ec) == size && !ec) ||
+                      (fs::file_size(copy / (std::string(name) + ".sst"), ec) == size && !ec);
+    if (!live.contains(number) || !same) {
+      sink.fail("table " + std::string(name) +
+                " is not part of the database the manifest describes");
+      break;
     }
   }
   std::string prefix = "_";
@@ -375,14 +428,17 @@ void read_items(const fs::path& copy, std::string_view origin,
   read.verify_checksums = true;
   read.fill_cache = false;
   const std::unique_ptr<leveldb::Iterator> it(db->NewIterator(read));
+  std::string k, v;  // reused: no allocation per record once they have grown
   for (it->Seek(prefix); it->Valid(); it->Next()) {
     const leveldb::Slice key = it->key();
     if (!key.starts_with(prefix)) break;  // keys are sorted bytewise: the origin's run ended
-    const auto k = decode_storage_string(
-        std::string_view(key.data() + prefix.size(), key.size() - prefix.size()));
-    if (!k) continue;
-    const auto v = decode_storage_string(std::string_view(it->value().data(), it->value().size()));
-    if (v) sink.item(*k, *v);
+    if (!decode_storage_string_into(
+            std::string_view(key.data() + prefix.size(), key.size() - prefix.size()), k)) {
+      continue;
+    }
+    if (decode_storage_string_into(std::string_view(it->value().data(), it->value().size()), v)) {
+      sink.item(k, v);
+    }
   }
   if (!it->status().ok()) sink.fail("database read stopped: " + it->status().ToString());
 }
@@ -390,20 +446,9 @@ void read_items(const fs::path& copy, std::string_view origin,
 }  // namespace
 
 std::optional<std::string> decode_storage_string(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-  const auto format = static_cast<unsigned char>(bytes[0]);
-  const std::string_view text = bytes.substr(1);
-  if (format == 1) return latin1_to_utf8(text);
-  if (format == 0) {
-    if (text.size() % 2 != 0) return std::nullopt;
-    std::vector<char16_t> units(text.size() / 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |
-                                       (static_cast<unsigned char>(text[2 * i + 1]) << 8));
-    }
-    return utf16_to_utf8(units);
-  }
-  return std::nullopt;
+  std::string out;
+  if (!decode_storage_string_into(bytes, out)) return std::nullopt;
+  return out;
 }
 
 fs::path temp_base_from_env() {

@@ -18,6 +18,9 @@ namespace volantis {
 // and the text. Returns UTF-8, or nothing when the bytes are not decodable.
 std::optional<std::string> decode_storage_string(std::string_view bytes);
 
+// The same into `out` (reused by the reader to spare an allocation per record).
+bool decode_storage_string_into(std::string_view bytes, std::string& out);
+
 struct DumpOutcome {
   std::map<std::string, std::string> items;  // ordered by UTF-8 bytes
   std::string failure;  // empty when the database was read completely or is absent
@@ -58,8 +61,8 @@ bool make_private_folder(const std::filesystem::path& dir, std::string& failure)
 // Copies the regular files of `from` whose names are database file names into `to`; other
 // names (LOCK, LOG, stray files), sub-folders, special files and files larger than
 // `max_file_bytes` are left out, the last with a note. Failures to list or copy are noted in
-// `failure` (the first one is kept). Returns the numbers of the table files copied.
-std::vector<std::uint64_t> copy_database_files(
+// `failure` (the first one is kept). Returns the table files copied: number to size.
+std::map<std::uint64_t, std::uintmax_t> copy_database_files(
     const std::filesystem::path& from, const std::filesystem::path& to, std::string& failure,
     std::uintmax_t max_file_bytes = DumpLimits{}.max_file_bytes);
 

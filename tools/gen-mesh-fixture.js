@@ -24,7 +24,7 @@ const b64 = (typedArray) => Buffer.from(typedArray.buffer, typedArray.byteOffset
 
 // Packed mesh of a geometry, transformed by matrix (model or part-local axes).
 function pack(geometry, matrix, withUv) {
-  const g = geometry.index ? geometry.clone() : geometry.clone();
+  const g = geometry.clone();
   if (matrix) g.applyMatrix4(matrix);
   if (!g.index) {
     const idx = [];

@@ -11,10 +11,6 @@ const THREE = page.window.THREE;
 const A3 = FS.Aircraft3D;
 const DEG = Math.PI / 180;
 
-const shown = (obj, root) => {
-  for (let p = obj; p && p !== root; p = p.parent) if (!p.visible) return false;
-  return true;
-};
 const quatAngle = (q) => 2 * Math.acos(Math.min(1, Math.abs(q.w)));
 
 test("gear position 0, 0.5 and 1: legs and doors shown and hidden, doors open at mid travel", () => {

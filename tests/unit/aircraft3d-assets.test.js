@@ -228,3 +228,17 @@ test("painted skin: cabin windows on both sides between the doors, belly band an
   assert.deepEqual(at(0.52, 0.743), [0x1d, 0x3a, 0x8a]);
   assert.deepEqual(at(0.52, 0.05), [0xf7, 0xf8, 0xfa], "crown in the body colour");
 });
+
+test("the fixture generator reproduces the committed fixture files byte for byte", () => {
+  const os = require("node:os");
+  const { execFileSync } = require("node:child_process");
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mesh-fixture-"));
+  try {
+    execFileSync(process.execPath, [path.join(__dirname, "../../tools/gen-mesh-fixture.js"), dir], { stdio: "pipe" });
+    for (const f of ["ac_fixture_a320neo.js", "ac_fixture_a320ceo.js", "tex_fixture_a320.js"]) {
+      assert.equal(fs.readFileSync(path.join(dir, f), "utf8"), fs.readFileSync(path.join(__dirname, "../fixtures/models", f), "utf8"), f);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -285,13 +285,6 @@
     return g;
   }
 
-  // Transformed copy of a geometry: translate (x, y, z), then optional Euler rotation before it.
-  function placed(g, x, y, z, rx, ry, rz) {
-    if (rx || ry || rz) g.applyMatrix4(new THREE.Matrix4().makeRotationFromEuler(new THREE.Euler(rx || 0, ry || 0, rz || 0)));
-    g.translate(x, y, z);
-    return g;
-  }
-
   // Cylinder between two points.
   function strutGeometry(a, b, r0, r1, seg) {
     const dir = new THREE.Vector3(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
@@ -509,11 +502,6 @@
       for (let y = Math.max(0, Math.floor(y0)); y < Math.min(H, Math.ceil(y1)); y++) {
         for (let x = Math.max(0, Math.floor(x0)); x < Math.min(W, Math.ceil(x1)); x++) set(x, y, rgb, a === undefined ? 1 : a);
       }
-    };
-    // Both sides: a band at v and its mirror 1 − v.
-    const band = (v0, v1, rgb) => {
-      rect(0, v0 * H, W, v1 * H, rgb);
-      rect(0, (1 - v1) * H, W, (1 - v0) * H, rgb);
     };
     for (let y = 0; y < H; y++) {
       const v = (y + 0.5) / H;
@@ -806,7 +794,7 @@
 
   // Winglet, sharklet or raked tip in the tip group's frame (the wing's last station).
   function buildTip(m, side, tip, prof) {
-    const P = m.plan, ac = m.ac, d = m.dims, q = m.q;
+    const P = m.plan, d = m.dims, q = m.q;
     const wl = d.wingletHeight || 0;
     let c0, c1, chordF, sweepF, height;
     if (P.raked) {
@@ -1513,7 +1501,7 @@
   AircraftModel.prototype.update = function (dtIn, stIn) {
     const st = stIn || {};
     const dt = dtIn > 0 ? Math.min(dtIn, 0.25) : 1 / 60;
-    const A = this.anim, P = this.plan;
+    const A = this.anim;
     if (st.lights) this.setLights(st.lights);
     A.time = isNum(st.time) ? st.time : A.time + dt;
     const num = (v, d) => (isNum(v) ? v : d);

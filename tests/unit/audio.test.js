@@ -257,10 +257,37 @@ test("flap actuator sounds for the travel plus 1.2 s; a second move during that 
     near(E.actuators.flap.noiseGain.gain.target, 0, 0, c.name + " noise off");
     assert.equal(E.actuators.gear.gain.gain.target, 0, c.name + ": gear actuator untouched");
   }
-  // the first update after initialisation takes the position without sound
-  const { E } = started();
-  E.update(1 / 60, { flapPos: 0.8, gearPos: 0 });
+  // the first update after initialisation, and after the next flight's aircraft loads, takes the
+  // positions without sound
+  const { E, A } = started();
+  E.update(1 / 60, { flapPos: 0.8, gearPos: 0, spoilerPos: 0 });
   assert.equal(E.actuators.flap.on, false);
+  A.stop();
+  A.loadAircraft("A320neo");
+  const played = spyCues(E);
+  E.update(1 / 60, { flapPos: 0, gearPos: 1, spoilerPos: 1 });
+  assert.deepEqual([E.actuators.flap.on, E.actuators.gear.on, played.length], [false, false, 0]);
+  E.update(1 / 60, { flapPos: 0.1, gearPos: 1, spoilerPos: 1 });
+  assert.equal(E.actuators.flap.on, true, "a later move sounds");
+});
+
+test("page visibility: a hidden page suspends the context, a visible one resumes it unless the simulator is paused", () => {
+  const { A, page, FS } = started();
+  const ctx = A.ctx;
+  const doc = page.document;
+  const cases = [
+    // [hidden, simulator paused, state after]
+    [true, false, "suspended"],
+    [false, false, "running"],
+    [true, true, "suspended"],
+    [false, true, "suspended"],
+  ];
+  for (const [hidden, paused, want] of cases) {
+    FS.sim = { paused };
+    doc.hidden = hidden;
+    doc.dispatch("visibilitychange");
+    assert.equal(ctx.state, want, `hidden ${hidden}, paused ${paused}`);
+  }
 });
 
 test("speed brakes: two quick steps play the cue once, the next after the 1.6 s cooldown", () => {

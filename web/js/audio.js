@@ -458,6 +458,7 @@
       if (typeKey != null && log) log.warn("audio.js: 未找到机型音色 " + typeKey + ", 使用默认音色");
     }
     this.setSilenced(false, 0.08);
+    this._first = true; // a new flight: its first positions start no actuator or speed-brake sound
     const e = this.prof.eng;
     this.set(this.voices[0].panner.pan, e.count >= 2 ? -ENGINE_PAN : -0.12);
     this.set(this.voices[1].panner.pan, ENGINE_PAN);

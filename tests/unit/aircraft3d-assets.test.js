@@ -73,6 +73,10 @@ test("asset gear: wheels on groundY, clip planes, hidden when up, ground probes 
   // Without a gap the extension decays.
   for (let i = 0; i < 120; i++) m.update(1 / 60, { gearPos: 1 });
   assert.ok(Math.abs(m.parts.gearMainR.position.y - rest) < 0.01);
+  // Vapour cones and lamps exist on asset models too.
+  m.update(1 / 60, { gearPos: 1, machNumber: 0.88 });
+  assert.ok(m.parts.vapourL.visible && Math.abs(m.parts.vapourR.material.opacity - 0.175) < 1e-9);
+  assert.ok(m.getLamps().some((l) => l.name === "beaconUpper"));
   // Compression in metres lifts the legs.
   m.update(1 / 60, { gearPos: 1, gearCompM: { nose: 0.1, mainL: 0.05, mainR: 0.3 } });
   assert.ok(Math.abs(m.parts.gearMainL.position.y - rest - 0.05) < 0.01);

@@ -1366,19 +1366,25 @@
     }
   }
 
+  // Condensation cones above the wings at 34 % of the half-span: on the procedural wing segment, or at
+  // the plan's wing position on an asset.
   function buildVapour(m) {
-    const P = m.plan, out = [];
-    for (const w of m._wings) {
-      const t = 0.34;
-      const seg = w.segs[1];
-      const chord = P.chordAt(t);
+    const P = m.plan, out = [], t = 0.34;
+    const chord = P.chordAt(t);
+    for (const side of [-1, 1]) {
+      const w = m._wings.find((x) => x.side === side);
       const g = new THREE.ConeGeometry(0.32 * chord, 0.75 * chord, 14, 1, true);
       g.rotateX(Math.PI / 2);
       g.scale(1, 0.45, 1);
-      g.translate(w.side * (t - WING_BREAKS[1]) * P.halfSpan, chord * P.thickAt(t) * 0.6 + 0.12 * chord * 0.45, P.leZ(t) + 0.5 * chord);
-      const v = mesh(g, m.mats.vapour, "vapour" + (w.side > 0 ? "R" : "L"));
+      const lift = chord * P.thickAt(t) * 0.6 + 0.12 * chord * 0.45;
+      if (w) g.translate(side * (t - WING_BREAKS[1]) * P.halfSpan, lift, P.leZ(t) + 0.5 * chord);
+      else {
+        const p = wingPoint(P, side, t, 0.5, 0);
+        g.translate(p[0] + P.root.x, p[1] + P.root.y + lift, p[2] + P.root.z);
+      }
+      const v = mesh(g, m.mats.vapour, "vapour" + (side > 0 ? "R" : "L"));
       v.visible = false;
-      seg.add(v);
+      (w ? w.segs[1] : m.group).add(v);
       out.push(v);
     }
     return out;

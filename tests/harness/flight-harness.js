@@ -205,6 +205,9 @@ class FlightHarness {
     if (this._each.length) this._each = this._each.filter((fn) => fn(this) !== false);
     this.nowMs += 1000 / this.frameHz;
     this.sim.tick(this.nowMs);
+    // a non-finite state fails the flight at once, naming the physics step that produced it
+    const bad = this.fm.nonFinite;
+    if (bad) throw new Error(`non-finite ${bad.what} from the step "${bad.step}" at t = ${bad.time.toFixed(3)} s`);
     this.frames++;
     if (this.logEvery > 0 && this.fm.time >= this._nextSample) {
       this.traj.push(this.sample());

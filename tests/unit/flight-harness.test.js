@@ -26,3 +26,16 @@ test("harness runs the simulator's frame loop: 2 steps per 60 Hz frame, wind eve
     h.dispose();
   }
 });
+
+test("a non-finite state fails the flight, naming the step that produced it", () => {
+  const h = new FlightHarness({ aircraft: "A320neo", logEvery: 0 });
+  try {
+    h.useAirport("ZSPD");
+    h.fm.setupForCruise(31.2, 121.8, 30000, 90);
+    h.run(0.5);
+    h.fm.surfaces.elevatorTrim = NaN;
+    assert.throws(() => h.run(0.5), /non-finite .* "aerodynamics"/);
+  } finally {
+    h.dispose();
+  }
+});

@@ -19,7 +19,6 @@ const { row } = require("./lib");
     const r = await page.evaluate(() => {
       const sim = FS.sim;
       const env = sim.env;
-      const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
       const pos = { x: sim.fm.pos.x, y: sim.fm.pos.y, z: sim.fm.pos.z };
       // fill after the flight start: frames at the real per-frame budget
       let fillFrames = 0;
@@ -29,28 +28,30 @@ const { row } = require("./lib");
         fillFrames++;
         if (fillFrames > 5000) break;
       }
-      // steady frames standing still
-      const still = [];
-      for (let i = 0; i < 120; i++) still.push(env.update(1 / 60, pos));
-      // cruising at 250 m/s: the rings move and rebuild within their budget
-      const moving = [];
-      const p = { x: pos.x, y: 3000, z: pos.z };
-      for (let i = 0; i < 600; i++) {
-        p.x += 250 / 60;
-        moving.push(env.update(1 / 60, p));
-      }
-      // the terrain's own share while moving: chunk building only
-      let buildMs = 0;
-      const t0 = performance.now();
-      for (let i = 0; i < 300; i++) {
-        p.x += 250 / 60;
-        env.setFocus(p.x, p.z, p.y);
+      // steady frames standing still (totals: the page's clock is coarse)
+      let t = performance.now();
+      for (let i = 0; i < 600; i++) env.update(1 / 60, pos);
+      const stillMs = (performance.now() - t) / 600;
+      // cruising at 250 m/s for 40 s: the rings move and rebuild within their budget
+      let terrainMs = 0;
+      const work = env._terrainWork;
+      env._terrainWork = function () {
         const a = performance.now();
-        env._terrainWork();
-        buildMs += performance.now() - a;
+        work.call(this);
+        terrainMs += performance.now() - a;
+      };
+      const p = { x: pos.x, y: 3000, z: pos.z };
+      let worst = 0;
+      t = performance.now();
+      for (let i = 0; i < 2400; i++) {
+        p.x += 250 / 60;
+        const a = performance.now();
+        env.update(1 / 60, p);
+        worst = Math.max(worst, performance.now() - a);
       }
-      const terrainPerFrame = buildMs / 300;
-      void t0;
+      const movingMs = (performance.now() - t) / 2400;
+      const terrainPerFrame = terrainMs / 2400;
+      delete env._terrainWork;
       // draw calls in flight (chase view at the aircraft)
       env.setFocus(pos.x, pos.z, pos.y);
       for (let i = 0; i < 3000 && (i < 2 || env.pendingChunks() > 0); i++) env.update(1 / 60, pos);
@@ -72,30 +73,30 @@ const { row } = require("./lib");
       cam.lookAt(0, 0, 0);
       const gl = sim.renderer.getContext();
       const px = new Uint8Array(4);
-      const bareFrames = [];
-      for (let i = 0; i < 30; i++) {
-        const a = performance.now();
+      sim.renderer.render(bare, cam);
+      t = performance.now();
+      for (let i = 0; i < 60; i++) {
         sim.renderer.render(bare, cam);
         gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
-        bareFrames.push(performance.now() - a);
       }
+      const bareMs = (performance.now() - t) / 60;
       return {
         fillFrames,
         fillMs,
-        stillMs: median(still),
-        movingMs: median(moving),
-        movingMax: Math.max(...moving),
+        stillMs,
+        movingMs,
+        movingMax: worst,
         terrainPerFrame,
         calls,
         tris,
-        bareMs: median(bareFrames),
+        bareMs,
         budget: env.quality.buildBudgetMs,
       };
     });
-    const vsBare = (ms) => `${(ms / r.bareMs).toFixed(2)} × a bare three.js frame (${r.bareMs.toFixed(2)} ms)`;
+    const vsBare = (ms) => `${(ms / r.bareMs).toFixed(4)} × a bare three.js frame (${r.bareMs.toFixed(2)} ms), ${((ms / (1000 / 60)) * 100).toFixed(1)} % of 60 Hz`;
     row("environment update per frame, standing", r.stillMs.toFixed(3), "ms", vsBare(r.stillMs));
     row("environment update per frame, 250 m/s", r.movingMs.toFixed(3), "ms", vsBare(r.movingMs) + `; worst ${r.movingMax.toFixed(1)} ms`);
-    row("terrain chunk building per frame, 250 m/s", r.terrainPerFrame.toFixed(3), "ms", vsBare(r.terrainPerFrame) + `; budget ${r.budget} ms`);
+    row("  of which terrain rings and chunk building", r.terrainPerFrame.toFixed(3), "ms", vsBare(r.terrainPerFrame) + `; budget ${r.budget} ms`);
     row("draw calls per frame in flight (ZSPD, medium)", r.calls, "calls", `${(r.tris / 1000).toFixed(0)}k triangles`);
     row("terrain fill after a flight start", r.fillMs.toFixed(0), "ms", `${r.fillFrames} frames (${((r.fillFrames / 60)).toFixed(1)} s at 60 fps)`);
     const bad = session.unexpected();

@@ -486,3 +486,21 @@ test("FCU buttons set the autopilot from the windows and say so", () => {
   assert.equal(ap.ap.engaged, false, "a second press disengages");
   assert.equal(ap.disconnectReason, "人工断开");
 });
+
+test("choices written into `selected` after boot (page parameters) show in the menu controls", () => {
+  const { hud, $, page } = open();
+  Object.assign(hud.selected, { aircraft: "B737-800", livery: "house-boeing", depIcao: "ZGGG", arrIcao: "ZSSS", runwayIdent: "02R", scenario: "free-flight", weather: "storm", timeOfDay: 6.25, fuelPct: 0.8 });
+  page.timers.runPending();
+  assert.equal($("aircraft-grid").querySelector(".active").dataset.key, "B737-800");
+  assert.equal($("dep-airport").value, "ZGGG");
+  assert.equal($("arr-airport").value, "ZSSS");
+  assert.equal($("runway-select").value, "02R", "a runway the airport has is kept");
+  assert.equal($("livery-select").value, "house-boeing");
+  assert.ok(Array.from($("livery-select").options).every((o) => o.value !== "house-airbus"), "liveries of the type only");
+  assert.equal($("weather-select").value, "storm");
+  assert.equal($("time-value").textContent, "06:15");
+  assert.equal($("scenario-list").querySelector(".active").dataset.id, "free-flight");
+  hud.selected.runwayIdent = "99X";
+  hud.syncMenu();
+  assert.equal(hud.selected.runwayIdent, $("runway-select").options[0].value, "an unknown runway gives way to the preferred one");
+});

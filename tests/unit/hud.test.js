@@ -504,3 +504,13 @@ test("choices written into `selected` after boot (page parameters) show in the m
   hud.syncMenu();
   assert.equal(hud.selected.runwayIdent, $("runway-select").options[0].value, "an unknown runway gives way to the preferred one");
 });
+
+test("starting from a focused menu selector leaves the flight keys working", () => {
+  const { hud, $, key, doc, fire } = open();
+  $("weather-select").focus();
+  assert.equal(doc.activeElement.id, "weather-select");
+  fire($("quick-start"), "click");
+  assert.notEqual(doc.activeElement.id, "weather-select");
+  key("Escape", {}, doc.activeElement);
+  assert.equal(hud.pauseOpen, true);
+});

@@ -727,6 +727,10 @@
 
   P.hideMenu = function () {
     this.menuOpen = false;
+    // A menu selector keeping the focus would swallow the flight keys (F1, Escape, Tab).
+    const menu = byId("main-menu");
+    const focused = typeof document !== "undefined" ? document.activeElement : null;
+    if (menu && focused && focused !== document.body && menu.contains(focused) && focused.blur) focused.blur();
     setHidden(byId("main-menu"), true);
     setHidden(byId("ui"), !this.visible);
   };

@@ -182,6 +182,7 @@ TEST_F(DecideHttp, StatusBodyAndConnectionForEachRequest) {
       {"GET / HTTP/1.1\r\nHost: evil.example:8080\r\n", 421, false, false},
       {"GET / HTTP/1.1\r\n", 421, false, false},
       {"POST / HTTP/1.1\r\n" + host, 405, false, false},
+      {"get / HTTP/1.1\r\n" + host, 405, false, false},  // methods are case-sensitive
       {"POST / HTTP/1.1\r\n" + host + "Content-Length: 268435456\r\n", 405, true, true},
       {"PUT / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n", 405, true, true},
       {"GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n", 411, true, true},

@@ -47,7 +47,7 @@ TEST(ServePolicy, AllowedHosts) {
   }
 }
 
-TEST(ServePolicy, DecidesRequests) {
+TEST(ServePolicy, DecidesAssetPaths) {
   const std::string html = "<!doctype html>";
   const std::string blob = build_asset_blob(
       {{"/index.html", html.size(), test::brotli(html)}, {"/js/main.js", 2, test::brotli("//")}});
@@ -55,40 +55,32 @@ TEST(ServePolicy, DecidesRequests) {
       AssetTable::parse({reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()});
   ASSERT_TRUE(table);
   struct Case {
-    std::string method, path, host, accept;
+    std::string path;
     int status;
     std::string key;
-    bool brotli;
   };
-  const std::string host = "127.0.0.1:8123";
   const std::vector<Case> cases = {
-      {"GET", "/", host, "br", 200, "/index.html", true},
-      {"GET", "/index.html", host, "gzip", 200, "/index.html", false},
-      {"HEAD", "/js/main.js", "localhost:8123", "", 200, "/js/main.js", false},
-      {"POST", "/index.html", host, "", 405, "", false},
-      {"PUT", "/index.html", host, "", 405, "", false},
-      {"get", "/index.html", host, "", 405, "", false},
-      {"GET", "/index.html", "evil.example", "", 421, "", false},
-      {"GET", "/index.html", "", "", 421, "", false},
-      {"GET", "/../etc/passwd", host, "", 400, "", false},
-      {"GET", "/js/../index.html", host, "", 400, "", false},
-      {"GET", "/..", host, "", 400, "", false},
-      {"GET", "/js\\main.js", host, "", 400, "", false},
-      {"GET", std::string("/index.html\0", 12), host, "", 400, "", false},
-      {"GET", "index.html", host, "", 400, "", false},
-      {"GET", "/etc/passwd", host, "", 404, "", false},
-      {"GET", "/js/", host, "", 404, "", false},
-      {"GET", "//index.html", host, "", 404, "", false},
-      {"GET", "/..index.html", host, "", 404, "", false},
+      {"/", 200, "/index.html"},
+      {"/index.html", 200, "/index.html"},
+      {"/js/main.js", 200, "/js/main.js"},
+      {"/../etc/passwd", 400, ""},
+      {"/js/../index.html", 400, ""},
+      {"/..", 400, ""},
+      {"/js\\main.js", 400, ""},
+      {std::string("/index.html\0", 12), 400, ""},
+      {"index.html", 400, ""},
+      {"/etc/passwd", 404, ""},
+      {"/js/", 404, ""},
+      {"//index.html", 404, ""},
+      {"/..index.html", 404, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.method + " " + c.path + " Host=" + c.host);
-    const auto d = decide_request(*table, c.method, c.path, c.host, 8123, c.accept);
+    SCOPED_TRACE(c.path);
+    const auto d = decide_asset_path(*table, c.path);
     EXPECT_EQ(d.status, c.status);
     if (c.status == 200) {
       ASSERT_NE(d.entry, nullptr);
       EXPECT_EQ(d.entry->path, c.key);
-      EXPECT_EQ(d.brotli, c.brotli);
       EXPECT_EQ(d.content_type, content_type_for(c.key));
     } else {
       EXPECT_EQ(d.entry, nullptr);

@@ -85,21 +85,4 @@ ServeDecision decide_asset_path(const AssetTable& table, std::string_view path) 
   return d;
 }
 
-ServeDecision decide_request(const AssetTable& table, std::string_view method,
-                             std::string_view path, std::string_view host_header, int port,
-                             std::string_view accept_encoding) {
-  ServeDecision d;
-  if (method != "GET" && method != "HEAD") {
-    d.status = 405;
-    return d;
-  }
-  if (!is_allowed_host(host_header, port)) {
-    d.status = 421;
-    return d;
-  }
-  d = decide_asset_path(table, path);
-  d.brotli = d.status == 200 && accepts_brotli(accept_encoding);
-  return d;
-}
-
 }  // namespace volantis

@@ -11,7 +11,6 @@ namespace volantis {
 struct ServeDecision {
   int status = 404;
   const AssetEntry* entry = nullptr;  // set for status 200
-  bool brotli = false;                // send the stored stream with Content-Encoding: br
   std::string_view content_type;
 };
 
@@ -24,13 +23,5 @@ bool accepts_brotli(std::string_view accept_encoding);
 // Decides a decoded request path alone: 400 for paths that are not absolute or contain a
 // ".." segment, NUL or a backslash, 404 for keys not in the table, 200 otherwise.
 ServeDecision decide_asset_path(const AssetTable& table, std::string_view path);
-
-// Decides a request from its method, decoded path (no query) and headers:
-// 405 for methods other than GET and HEAD, 421 for a foreign or missing Host,
-// 400 for paths that are not absolute or contain "..", NUL or a backslash,
-// 404 for keys that are not in the table, 200 otherwise.
-ServeDecision decide_request(const AssetTable& table, std::string_view method,
-                             std::string_view path, std::string_view host_header, int port,
-                             std::string_view accept_encoding);
 
 }  // namespace volantis

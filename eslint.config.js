@@ -32,7 +32,7 @@ module.exports = [
   },
   {
     // Code that runs inside the page through page.evaluate.
-    files: ["tests/browser/**/*.js", "tests/displays/**/*.js", "tests/unit/fixtures/**/*.js", "bench/**/*.js", "host/tests/**/*.js"],
+    files: ["tests/browser/**/*.js", "tests/displays/**/*.js", "tests/unit/fixtures/**/*.js", "tests/fixtures/**/*.js", "bench/**/*.js", "host/tests/**/*.js"],
     languageOptions: { globals: { ...globals.node, ...globals.browser, FS: "readonly", THREE: "readonly" } },
   },
 ];

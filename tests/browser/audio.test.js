@@ -100,7 +100,7 @@ test("engine voice: the fan fundamental of the rendered buffer at idle and take-
     ];
     for (const [name, n1, base] of cases) {
       const want = base * fanScale;
-      const got = await renderEngine(page, { n1L: n1, n1R: n1, egtL: 600, egtR: 600 }, 3, 0.75 * want, 1.3 * want);
+      const got = await renderEngine(page, { n1L: n1, n1R: n1, egtL: 600, egtR: 600 }, 2.5, 0.75 * want, 1.3 * want);
       assert.ok(Math.abs(got.hz / want - 1) < 0.03, `${name}: fundamental ${got.hz.toFixed(1)} Hz, expected ${want.toFixed(1)} Hz`);
       assert.ok(got.aboveMedianDb > 15, `${name}: the fan tone stands ${got.aboveMedianDb.toFixed(1)} dB above its band`);
       assert.ok(got.peak > 0.005 && got.peak < 0.92, `${name}: level ${got.peak}`);
@@ -151,17 +151,24 @@ test("cues rendered offline: audible, inside the clipper's linear range, and gon
   });
 });
 
-test("the page's engine starts on a gesture, with no console error", async () => {
-  await B.withPage({}, async (page) => {
-    await page.mouse.click(5, 5);
-    const s = await page.evaluate(() => ({ available: FS.Audio.available, state: FS.Audio.ctx && FS.Audio.ctx.state, cues: FS.Audio.CUE_NAMES.length }));
-    assert.equal(s.available, true);
-    assert.ok(["running", "suspended"].includes(s.state), s.state);
-    assert.equal(s.cues, 59);
+test("a live context: a click starts the engine, which runs and plays every cue with no console error", async () => {
+  await withSoundPage(async (page) => {
     await page.evaluate(() => {
-      for (const n of FS.Audio.CUE_NAMES) FS.Audio.playCue(n);
-      FS.Audio.update(1 / 60, { n1L: 40, n1R: 40, iasKt: 140, onGround: true, gsKt: 100 });
-      FS.Audio.stop();
+      document.addEventListener("pointerdown", () => FS.Audio.init(), { once: true });
     });
+    await page.mouse.click(5, 5);
+    await page.waitForFunction(() => FS.Audio.available && FS.Audio.ctx.state === "running", null, { timeout: 10000 });
+    const s = await page.evaluate(async () => {
+      FS.Audio.loadAircraft("A320neo");
+      for (const n of FS.Audio.CUE_NAMES) FS.Audio.playCue(n, { gain: 0.5 });
+      FS.Audio.update(1 / 60, { n1L: 40, n1R: 40, iasKt: 140, onGround: true, gsKt: 100 });
+      await new Promise((r) => setTimeout(r, 300));
+      FS.Audio.stop();
+      return { rate: FS.Audio.ctx.sampleRate, cues: FS.Audio.CUE_NAMES.length, log: FS.Log.lines().filter((l) => /音频/.test(l)) };
+    });
+    assert.equal(s.cues, 59);
+    assert.ok(s.rate > 0);
+    assert.ok(s.log.some((l) => l.includes("音频引擎已初始化 (采样率 " + s.rate + " Hz, 常驻音源 53 个)")), s.log.join("\n"));
+    assert.ok(s.log.includes("[INFO] 音频上下文: running"), s.log.join("\n"));
   });
 });

@@ -523,13 +523,13 @@
     // 3-4. engines, beating slightly against each other
     const running = s.engineRunning !== false;
     const n1L = running ? num(s.n1L, 0) : 0;
-    const n1R = running ? num(s.n1R, n1L) : 0;
+    const n1R = running ? num(s.n1R, 0) : 0;
     this._beat += 0.31 * dt;
     const ph = this._beat;
     const beatL = 1 + 0.0011 * Math.sin(1.7 * ph);
     const beatR = 1.0058 + 0.0014 * Math.sin(2.3 * ph + 1.1);
     this._updateVoice(this.voices[0], n1L, num(s.egtL, e.egtIdle), beatL, running && e.count >= 1);
-    this._updateVoice(this.voices[1], n1R, num(s.egtR, num(s.egtL, e.egtIdle)), beatR, running && e.count >= 2);
+    this._updateVoice(this.voices[1], n1R, num(s.egtR, e.egtIdle), beatR, running && e.count >= 2);
 
     // 5. engines muffled inside
     this.set(this.engineMuffle.frequency, cockpit ? 1050 : 17500, 0.25);

@@ -685,16 +685,23 @@
     for (let i = 0; i < panes; i++) {
       const t = (i + 1) / (panes + 0.6);
       const th = (16 + 46 * t) * DEG;
-      const z = P.cockpitZ - 0.9 + 1.15 * i;
+      // Kept off the narrow nose tip of short noses, where a lens would stand proud of the skin.
+      const z = Math.max(P.cockpitZ - 0.9 + 1.15 * i, P.zN + 0.62 + 0.15 * d.noseLength + 0.5 * i);
       const s = sectionAt(m._sections, z);
+      const s0 = sectionAt(m._sections, z - 0.4), s1 = sectionAt(m._sections, z + 0.4);
       for (const side of [1, -1]) {
-        const p = sectionPoint(s, th);
+        // Lens frame on the skin: along the surface (z'), out of it (y') and round it (x').
+        const p = sectionPoint(s, th), a = sectionPoint(s0, th), b = sectionPoint(s1, th);
+        const along = new THREE.Vector3(side * (b[0] - a[0]), b[1] - a[1], b[2] - a[2]).normalize();
+        const out = new THREE.Vector3(side * Math.sin(th), Math.cos(th), 0);
+        out.addScaledVector(along, -out.dot(along)).normalize();
+        const round = new THREE.Vector3().crossVectors(out, along).normalize();
         const geo = new THREE.SphereGeometry(1, 12, 8);
         geo.scale(0.42, 0.16, 0.62);
         const pane = mesh(geo, m.mats.glass, "cockpitPane");
+        pane.quaternion.setFromRotationMatrix(new THREE.Matrix4().makeBasis(round, out, along));
         // Bedded into the skin so only a thin glossy lens shows over the painted frame.
-        pane.position.set(side * (p[0] - 0.12 * Math.sin(th)), p[1] - 0.12 * Math.cos(th), z);
-        pane.rotation.z = -side * th;
+        pane.position.set(side * p[0], p[1], z).addScaledVector(out, -0.13);
         g.add(pane);
       }
     }

@@ -82,6 +82,24 @@ test("page parameters start a flight; G moves the gear; a second start leaks not
     // flight B, menu: B and the menu after it must hold what A and the menu after it held
     await page.evaluate(() => window.FS.sim.returnToMenu());
     await frames(page, 3);
+    // the terrain's chunk pool lives for the page and is uploaded chunk by chunk as it fills;
+    // upload all of it once so its growth is not taken for a leak
+    await page.evaluate(() => {
+      const sim = window.FS.sim;
+      const pool = [];
+      sim.scene.traverse((o) => {
+        if (o.isMesh && o.name === "terrainChunk") pool.push([o, o.visible, o.frustumCulled]);
+      });
+      for (const [m] of pool) {
+        m.visible = true;
+        m.frustumCulled = false;
+      }
+      sim.renderer.render(sim.scene, sim.camera);
+      for (const [m, visible, culled] of pool) {
+        m.visible = visible;
+        m.frustumCulled = culled;
+      }
+    });
     const cycle = async () => {
       const ok = await page.evaluate(() => window.FS.sim.startFlight({ aircraft: "A320neo", depIcao: "ZSPD", online: false }));
       assert.equal(ok, true);

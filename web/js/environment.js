@@ -1722,6 +1722,8 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
       this.rainMesh.geometry.setDrawRange(0, n * 2);
       this.rainMesh.geometry.attributes.position.needsUpdate = true;
       this._rainUniforms.uOpacity.value = 0.1 + 0.3 * mixp.rain * fade;
+      // unlit streaks would shine white in the dark: they take the daylight like the clouds
+      this._rainUniforms.uColor.value.setHex(0x9fb4c8).multiplyScalar(0.25 + 0.75 * this.dayFactor);
     }
     // snow
     const snow = this._snow;

@@ -1089,7 +1089,6 @@
     available: false,
     ctx: null,
     master: null,
-    SOURCE_BUDGET,
     CUE_NAMES: Object.keys(CUES),
     buildProfile,
     fanFrequency,

@@ -15,11 +15,11 @@ class FakeParam {
     this.inputs = new Set();
   }
   _add(type, value, time, tc) {
-    for (const x of [value, time]) if (typeof x !== "number" || !Number.isFinite(x)) throw new TypeError(`${this.name}: non-finite ${x}`);
+    if (!Number.isFinite(value) || !Number.isFinite(time)) throw new TypeError(`${this.name}: non-finite ${value} at ${time}`);
     if (time < 0) throw new RangeError(`${this.name}: negative time`);
     this.events.push({ type, value, time, tc });
     // a long run keeps only the recent past, as the interface forgets passed events
-    if (this.events.length > 256) this.events.splice(0, 128);
+    if (this.events.length > 64) this.events.splice(0, 32);
     this.ctx.paramEvents++;
     return this;
   }

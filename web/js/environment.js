@@ -1220,7 +1220,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
       }
       this._rings.push(ring);
     }
-    this._layoutKey = "";
+    this._lastCells = [];
     this._rebuildAll = true;
     this.terrainGroup = this._own(group);
   };
@@ -1229,10 +1229,14 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
   E._retarget = function () {
     const q = this.quality;
     const layout = ringLayout(q, this.focus.x, this.focus.z, this._layout);
-    let key = "";
-    for (const r of layout) key += r.ci + "," + r.cj + ";";
-    if (key === this._layoutKey && !this._rebuildAll) return false;
-    this._layoutKey = key;
+    const last = this._lastCells;
+    let same = last.length === 2 * layout.length;
+    for (let k = 0; k < layout.length; k++) {
+      if (last[2 * k] !== layout[k].ci || last[2 * k + 1] !== layout[k].cj) same = false;
+      last[2 * k] = layout[k].ci;
+      last[2 * k + 1] = layout[k].cj;
+    }
+    if (same && !this._rebuildAll) return false;
     const all = this._rebuildAll;
     this._rebuildAll = false;
     for (let k = 0; k < this._rings.length; k++) {

@@ -587,6 +587,12 @@
         }
       }
     }
+    // Dark frames under the glass lenses.
+    for (const { z, th } of lensPlacements(d)) {
+      const v = th / (2 * Math.PI), hv = (0.36 / (2 * Math.PI * 0.8 * d.fuselageRadius)) * H, hu = (0.5 / L) * W;
+      roundRect(uOf(z) - hu, v * H - hv, 2 * hu, 2 * hv, [0x0b, 0x10, 0x16]);
+      roundRect(uOf(z) - hu, (1 - v) * H - hv, 2 * hu, 2 * hv, [0x0b, 0x10, 0x16]);
+    }
     return { width: W, height: H, data: px };
   }
 
@@ -675,18 +681,24 @@
     }
   }
 
-  // Cockpit glass: flattened ellipsoid panes bedded into the nose on both sides.
-  function buildCockpitGlass(m) {
-    const P = m.plan, d = m.dims;
-    const n = d.cockpitWindows || 6;
-    const panes = Math.ceil(n / 2);
-    const g = new THREE.Group();
-    g.name = "cockpitGlass";
+  // Flight-deck lens positions: z and the angle from the crown, per pane on one side.
+  function lensPlacements(d) {
+    const zN = -(d.length / 2 - 1), cz = zN + 0.34 * d.noseLength;
+    const panes = Math.ceil((d.cockpitWindows || 6) / 2);
+    const out = [];
     for (let i = 0; i < panes; i++) {
       const t = (i + 1) / (panes + 0.6);
-      const th = (16 + 46 * t) * DEG;
       // Kept off the narrow nose tip of short noses, where a lens would stand proud of the skin.
-      const z = Math.max(P.cockpitZ - 0.9 + 1.15 * i, P.zN + 0.62 + 0.15 * d.noseLength + 0.5 * i);
+      out.push({ z: Math.max(cz - 0.9 + 1.15 * i, zN + 0.62 + 0.15 * d.noseLength + 0.5 * i), th: (16 + 46 * t) * DEG });
+    }
+    return out;
+  }
+
+  // Cockpit glass: flattened ellipsoid panes bedded into the nose on both sides.
+  function buildCockpitGlass(m) {
+    const g = new THREE.Group();
+    g.name = "cockpitGlass";
+    for (const { z, th } of lensPlacements(m.dims)) {
       const s = sectionAt(m._sections, z);
       const s0 = sectionAt(m._sections, z - 0.4), s1 = sectionAt(m._sections, z + 0.4);
       for (const side of [1, -1]) {

@@ -177,7 +177,8 @@ test("a flight at ZSPD: each of the twelve camera views renders", { timeout: 600
         rig.update(0.016, st, null);
         const err = __world.render();
         const p = sim.camera.position;
-        out.push({ id: v.id, err, pos: [p.x, p.y, p.z], stats: __world.stats(), fov: sim.camera.fov });
+        const png = ["chase", "cockpit", "tower", "wing"].includes(v.id) ? __world.png() : null;
+        out.push({ id: v.id, err, pos: [p.x, p.y, p.z], stats: __world.stats(), fov: sim.camera.fov, png });
       }
       return { out, ac: [sim.fm.pos.x, sim.fm.pos.y, sim.fm.pos.z], ground: sim.env.getGroundHeight(sim.fm.pos.x, sim.fm.pos.z) };
     });
@@ -188,6 +189,7 @@ test("a flight at ZSPD: each of the twelve camera views renders", { timeout: 600
       assert.ok(v.pos.every(Number.isFinite), v.id);
       assert.ok(v.stats.std > 2, v.id + " renders a picture: " + JSON.stringify(v.stats));
       seen.add(v.pos.map((c) => Math.round(c)).join(","));
+      if (v.png) savePng("world-view-" + v.id, v.png);
     }
     assert.ok(seen.size >= 10, "views stand in different places: " + seen.size);
     const dist = (v) => Math.hypot(v.pos[0] - views.ac[0], v.pos[1] - views.ac[1], v.pos[2] - views.ac[2]);

@@ -191,7 +191,7 @@ function gpwsRig(maker, apState) {
   const t = page({ maker });
   const notes = [];
   const ap = Object.assign({ gsCaptured: false, lastGsDev: 0, landMode: null, ap: { athr: false } }, apState || {});
-  const sim = { gpws: {}, ap, _notify: (text, type, ms) => notes.push([text, type, ms]) };
+  const sim = { gpws: {}, ap, hud: { notify: (text, type, ms) => notes.push([text, type, ms]) } };
   const base = { onGround: false, raFt: 1000, vsFpm: 0, iasKt: 150, gearPos: 1, flapPos: 1, rollDeg: 0, time: 0 };
   t.sim = sim;
   t.notes = notes;

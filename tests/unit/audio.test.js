@@ -157,7 +157,7 @@ test("profiles: every type sounds like the A320neo entry while it exists; fallba
     assert.equal(E.prof.eng.fanDiameter, neo.fanDiameter, String(type));
   }
   near(E.prof.fanScale, Math.pow(2.98 / 1.98, 0.85), 1e-12, "A320neo fan scale");
-  near(E.prof.machCrit, FS.AIRCRAFT_DB.A320neo._aero.machCrit, 1e-12, "critical Mach from the entry");
+  near(E.prof.machCrit, FS.Aero.get("A320neo").machCrit, 1e-12, "critical Mach from the entry");
   assert.ok(logs().includes("音频音色已加载: shared (CFM LEAP-1A26, 涵道比 11, 风扇 1.98 m)"));
 
   const cases = [

@@ -347,8 +347,7 @@
       if (h > 30 && h < 1200 && closure > 1800) {
         if (!g.terrain) {
           g.terrain = true;
-          if (typeof sim._notify === "function") sim._notify("TERRAIN — 拉起!", "error", 5000);
-          else if (sim.hud && sim.hud.notify) sim.hud.notify("TERRAIN — 拉起!", "error", 5000);
+          if (sim.hud && sim.hud.notify) sim.hud.notify("TERRAIN — 拉起!", "error", 5000);
         }
         g.pullUp = closure > 3000;
         if (g.pullUp) GPWS.callout(g, t, "terrain", 1.6, "gpws_pull_up", "pull up", 5);

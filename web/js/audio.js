@@ -444,14 +444,25 @@
     this.setSilenced(true, 0.06);
   };
 
+  // The type's derived coefficients through the configuration's accessor; null when they cannot be had.
+  function derivedAero(key) {
+    if (!FS.Aero || typeof FS.Aero.get !== "function") return null;
+    try {
+      return FS.Aero.get(key);
+    } catch (e) {
+      return null;
+    }
+  }
+
   // Builds the profile for a type; `log` is the module log (null offline).
   P.loadAircraft = function (typeKey, log) {
     const db = FS.AIRCRAFT_DB || {};
-    let entry = null;
-    if (hasOwn(db, PROFILE_TYPE)) entry = db[PROFILE_TYPE];
-    else if (typeof typeKey === "string" && hasOwn(db, typeKey)) entry = db[typeKey];
+    let key = null;
+    if (hasOwn(db, PROFILE_TYPE)) key = PROFILE_TYPE;
+    else if (typeof typeKey === "string" && hasOwn(db, typeKey)) key = typeKey;
+    const entry = key != null ? db[key] : null;
     if (entry && entry.engines) {
-      const aero = hasOwn(entry, "_aero") && entry._aero ? entry._aero : null;
+      const aero = derivedAero(key);
       this.prof = buildProfile(entry.engines, aero ? aero.machCrit : undefined, "shared");
     } else {
       this.prof = buildProfile(null, 0.78, "default");

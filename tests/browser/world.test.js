@@ -14,8 +14,8 @@ test.after(B.closeAll);
 
 const PAGE = { path: "index.html?dep=ZSPD&online=0", viewport: { width: 800, height: 450 } };
 
-// Stops the page's loop and installs helpers: __world.menuFrame(t) renders the menu orbit at orbit
-// time t with the terrain filled; __world.pixel(x, y) reads a pixel of the last render (0,0 top left).
+// Stops the page's loop and installs helpers: window.__world.menuFrame(t) renders the menu orbit at orbit
+// time t with the terrain filled; window.__world.pixel(x, y) reads a pixel of the last render (0,0 top left).
 function installHelpers(page) {
   return page.evaluate(() => {
     const sim = FS.sim;
@@ -90,7 +90,7 @@ test("menu orbit at ZSPD: sky by time of day, storm lightning, screenshots", { t
       for (const t of [12, 0]) {
         env.setTimeOfDay(t);
         env.setWeather(FS.Environment.presetWeather("few"));
-        out[t] = { err: __world.menuFrame(10), top: __world.pixel(400, 8) };
+        out[t] = { err: window.__world.menuFrame(10), top: window.__world.pixel(400, 8) };
       }
       return out;
     });
@@ -135,8 +135,8 @@ test("menu orbit at ZSPD: sky by time of day, storm lightning, screenshots", { t
           const env = FS.sim.env;
           env.setTimeOfDay(hours);
           env.setWeather(FS.Environment.presetWeather(weather));
-          const err = __world.menuFrame(t);
-          return { err, png: __world.png(), stats: __world.stats() };
+          const err = window.__world.menuFrame(t);
+          return { err, png: window.__world.png(), stats: window.__world.stats() };
         },
         [hours, weather, t]
       );
@@ -169,16 +169,16 @@ test("a flight at ZSPD: each of the twelve camera views renders", { timeout: 600
       const rig = sim.cameraRig;
       const st = sim.fm.getState();
       st.time = sim.fm.time;
-      __world.fill(sim.fm.pos);
+      window.__world.fill(sim.fm.pos);
       const out = [];
       for (const v of FS.CameraRig.VIEW_LIST) {
         rig.setMode(v.id);
         sim._syncAircraft(0.016);
         rig.update(0.016, st, null);
-        const err = __world.render();
+        const err = window.__world.render();
         const p = sim.camera.position;
-        const png = ["chase", "cockpit", "tower", "wing"].includes(v.id) ? __world.png() : null;
-        out.push({ id: v.id, err, pos: [p.x, p.y, p.z], stats: __world.stats(), fov: sim.camera.fov, png });
+        const png = ["chase", "cockpit", "tower", "wing"].includes(v.id) ? window.__world.png() : null;
+        out.push({ id: v.id, err, pos: [p.x, p.y, p.z], stats: window.__world.stats(), fov: sim.camera.fov, png });
       }
       return { out, ac: [sim.fm.pos.x, sim.fm.pos.y, sim.fm.pos.z], ground: sim.env.getGroundHeight(sim.fm.pos.x, sim.fm.pos.z) };
     });

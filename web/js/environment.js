@@ -33,7 +33,6 @@
     const u = clamp01(t);
     return u * u * (3 - 2 * u);
   };
-  const smoothRange = (a, b, v) => smooth((v - a) / (b - a));
   const num = (v, fallback) => (typeof v === "number" && Number.isFinite(v) ? v : fallback);
   const wrap360 = U.wrap360;
 

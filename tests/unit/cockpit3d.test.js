@@ -168,11 +168,12 @@ test("panel-light knobs and the day factor reach the materials", () => {
 
 test("levers, sticks and yokes follow the flight model; gear lights and master lamps", () => {
   const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => 0 });
-  const sim = { fm, input: { pitch: 0.5, roll: -0.5 }, ap: { ap: {} } };
+  fm.setPilotInput(0.5, -0.5, 0);
+  const sim = { fm, input: {}, ap: { ap: {} } };
   const cp = new C3(THREE, "A320neo", { sim });
   cp.setActive(true, null, null, "L");
+  fm.flapDetentIndex = cp._flapDet.length - 1;
   fm.setThrottle("all", 1);
-  fm.flapDetent = 4;
   fm.gearCmd = 0;
   fm.gearPos = 0.5;
   cp.update(0.05, { electricalPower: true, gearPos: 0.5, masterCaution: true });
@@ -189,7 +190,8 @@ test("levers, sticks and yokes follow the flight model; gear lights and master l
   assert.equal(cp.masterLamps[0].mc.material.color.getHexString(), "3a2a04");
   cp.dispose();
 
-  const bsim = { fm: new FS.FlightModel("B737-800", { groundHeightFn: () => 0 }), input: { pitch: 1, roll: 1 }, ap: { ap: {} } };
+  const bsim = { fm: new FS.FlightModel("B737-800", { groundHeightFn: () => 0 }), input: {}, ap: { ap: {} } };
+  bsim.fm.setPilotInput(1, 1, 0);
   const b = new C3(THREE, "B737-800", { sim: bsim });
   b.setActive(true, null, null, "L");
   for (let i = 0; i < 60; i++) b.update(0.05, { electricalPower: true });

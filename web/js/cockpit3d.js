@@ -941,7 +941,7 @@
   C._flapNames = function () {
     const db = FS.AIRCRAFT_DB;
     const ac = db && hasOwn(db, this.typeKey) ? db[this.typeKey] : null;
-    const det = ac && (ac.flapDetents || (ac.flaps && ac.flaps.detents));
+    const det = ac && (Array.isArray(ac.flaps) ? ac.flaps : ac.flapDetents);
     if (Array.isArray(det) && det.length) return det.map((d) => String(d && d.name != null ? d.name : d));
     return ["0", "1", "2", "3", "FULL"];
   };
@@ -1768,12 +1768,12 @@
       const step = (d) => {
         const f = fm();
         if (!f || typeof f.stepFlap !== "function") return;
-        const before = f.flapDetent;
+        const before = f.flapDetentIndex;
         f.stepFlap(d);
-        if (f.flapDetent !== before) {
+        if (f.flapDetentIndex !== before) {
           this._cue("flap_motor");
           const names = this._flapDet || [];
-          this._note("襟翼 " + (names[f.flapDetent] != null ? names[f.flapDetent] : f.flapDetent), 1500);
+          this._note("襟翼 " + (names[f.flapDetentIndex] != null ? names[f.flapDetentIndex] : f.flapDetentIndex), 1500);
         }
       };
       return {
@@ -2275,7 +2275,8 @@
     const a = (ap && ap.ap) || {};
     const input = (this.sim && this.sim.input) || {};
     const shaker = st.stickShaker ? 0.02 * Math.sin(95 * this._t) : 0;
-    const pin = { pitch: num(input.pitch, num(fm.pitchInput, 0)), roll: num(input.roll, num(fm.rollInput, 0)) };
+    const pilot = fm.pilot || {};
+    const pin = { pitch: num(pilot.pitch, num(input.pitch, 0)), roll: num(pilot.roll, num(input.roll, 0)) };
     if (this.sticks.length) {
       this.sticks.forEach((s, i) => {
         const mine = (i === 0) === (this.seat === "L");
@@ -2304,10 +2305,11 @@
       const deg = r > 0.05 ? -14 - 22 * r : -14 + 40 * t;
       lv.rotation.x = (-deg * Math.PI) / 180;
     });
-    for (const w of this.trimWheels) w.rotation.x = num(fm.elevatorTrim, num(fm.trim, 0)) * 12;
+    const trim = fm.surfaces ? num(fm.surfaces.elevatorTrim, 0) : 0;
+    for (const w of this.trimWheels) w.rotation.x = trim * 12;
     if (this.flapLever) {
       const n = Math.max(2, (this._flapDet || []).length);
-      this.flapLever.rotation.x = (-(16 - (38 * num(fm.flapDetent, 0)) / Math.max(1, n - 1)) * Math.PI) / 180;
+      this.flapLever.rotation.x = (-(16 - (38 * num(fm.flapDetentIndex, 0)) / Math.max(1, n - 1)) * Math.PI) / 180;
     }
     if (this.sbLever) {
       const sp = clamp(num(fm.spoilerCmd, num(fm.spoilers, 0)), 0, 1);

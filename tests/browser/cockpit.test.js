@@ -1,0 +1,205 @@
+"use strict";
+// In headless Chromium served by volantis-serve: the 3D flight deck in the cockpit view — live PFD and
+// ND pictures on their screens, each screen the first thing on the line of sight through its centre,
+// the FCU heading knob and the battery switch of a cold-and-dark aircraft answering clicks, and
+// screenshots of every family's deck by day and by night.
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const B = require("./helpers/browser");
+
+test.after(B.closeAll);
+
+async function frames(page, n) {
+  await page.evaluate((count) => {
+    const sim = window.FS.sim;
+    for (let k = 0; k < count; k++) {
+      window.__t = (window.__t || performance.now()) + 1000 / 60;
+      sim.tick(window.__t);
+    }
+  }, n);
+}
+
+// Stops the animation-frame loop (frames are run by hand) and sits in the captain's seat.
+async function takeSeat(page) {
+  await page.evaluate(() => {
+    const sim = window.FS.sim;
+    sim._loopStopped = true;
+    cancelAnimationFrame(sim._rafId);
+    if (sim.cameraRig.togglePanelView) sim.cameraRig.togglePanelView(false);
+    sim.cameraRig.setMode("cockpit");
+  });
+  await frames(page, 3);
+}
+
+// Opens the page with a flight of the given type and scenario started from the page parameters.
+function inFlight(typeKey, scenario, body) {
+  const path = "index.html?aircraft=" + typeKey + "&dep=ZSPD&scenario=" + scenario + "&online=0&autostart";
+  return B.withPage({ path, waitUntil: "domcontentloaded", viewport: { width: 1000, height: 600 } }, async (page) => {
+    page.setDefaultTimeout(240000);
+    await page.waitForFunction(() => window.FS && window.FS.sim && window.FS.sim.running === true && !!window.FS.sim.cockpit3d, null, { timeout: 300000 });
+    await takeSeat(page);
+    await body(page);
+  });
+}
+
+// Starts another flight in the same page (no second boot).
+async function restart(page, typeKey, scenario) {
+  await page.evaluate(async ([t, sc]) => {
+    const sim = window.FS.sim;
+    sim.returnToMenu();
+    await sim.startFlight({ aircraft: t, depIcao: "ZSPD", scenario: sc });
+  }, [typeKey, scenario]);
+  await takeSeat(page);
+}
+
+// Pixel sums of every display canvas of the deck.
+function displayPixels(page) {
+  return page.evaluate(() => {
+    const cp = window.FS.sim.cockpit3d;
+    const out = {};
+    for (const name of ["pfd", "nd"]) {
+      const c = cp.dispCanvas[name];
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      let sum = 0;
+      let lit = 0;
+      for (let i = 0; i < d.length; i += 16) {
+        sum += d[i] * 3 + d[i + 1] * 5 + d[i + 2] * 7;
+        if (d[i] + d[i + 1] + d[i + 2] > 60) lit++;
+      }
+      out[name] = { sum, lit };
+    }
+    return out;
+  });
+}
+
+// For each screen: the first mesh of the deck (and of the scene) hit by a ray from the camera through its centre.
+function screenRays(page) {
+  return page.evaluate(() => {
+    const sim = window.FS.sim;
+    const cp = sim.cockpit3d;
+    const THREE = window.THREE;
+    const cam = sim.camera;
+    const rc = new THREE.Raycaster();
+    const res = {};
+    for (const [id, m] of Object.entries(cp.screens)) {
+      if (!m) continue;
+      const p = new THREE.Vector3();
+      m.getWorldPosition(p);
+      const origin = new THREE.Vector3();
+      cam.getWorldPosition(origin);
+      rc.set(origin, p.clone().sub(origin).normalize());
+      rc.near = 0.01;
+      rc.far = 5;
+      const hits = rc.intersectObject(sim.scene, true).filter((h) => h.object.visible && h.object.material && h.object.material.visible !== false && h.object.layers.test(cam.layers));
+      let o = hits.length ? hits[0].object : null;
+      res[id] = o === m ? "self" : o ? o.name || o.type : "nothing";
+    }
+    return res;
+  });
+}
+
+async function eachFamilyShot(page, typeKey, night) {
+  await page.evaluate((n) => {
+    const env = window.FS.sim.env;
+    if (env && env.setTimeOfDay) env.setTimeOfDay(n ? 23 : 11);
+  }, night);
+  await frames(page, 4);
+  await B.shot(page, "cockpit-" + typeKey + (night ? "-night" : "-day"));
+}
+
+for (const typeKey of ["A320neo", "B787-9"]) {
+  test(typeKey + ": live PFD/ND on the deck, screens in plain sight, FCU heading knob", { timeout: 600000 }, async () => {
+    await inFlight(typeKey, "cruise", async (page) => {
+      const st = await page.evaluate(() => {
+        const sim = window.FS.sim;
+        const cp = sim.cockpit3d;
+        return { active: cp.active, use3d: sim.cameraRig.use3d, visible: cp.group.visible, fam: cp.L.fam, pfdW: cp.dispCanvas.pfd.width, aspect: cp.L.aspect };
+      });
+      assert.equal(st.active, true);
+      assert.equal(st.use3d, true);
+      assert.equal(st.pfdW, Math.round(512 * st.aspect), "wide PFD canvas is not stretched");
+      const before = await displayPixels(page);
+      await page.evaluate(() => {
+        const fm = window.FS.sim.fm;
+        fm.setPilotInput(0, 0.8, 0);
+      });
+      await frames(page, 40);
+      const after = await displayPixels(page);
+      for (const name of ["pfd", "nd"]) {
+        assert.ok(after[name].lit > 200, `${name} shows a picture (${after[name].lit} lit samples)`);
+        assert.notEqual(after[name].sum, before[name].sum, `${name} picture changes as the aircraft turns`);
+      }
+      const rays = await screenRays(page);
+      for (const [id, what] of Object.entries(rays)) assert.equal(what, "self", `${id}: line of sight hits ${what}`);
+
+      // the FCU heading knob, increase side, through the window's mouse events
+      const hdg0 = await page.evaluate(() => window.FS.sim.hud._fcu.hdg);
+      await page.evaluate(() => window.FS.sim.cameraRig.togglePanelView(true));
+      await frames(page, 20);
+      const loc = await page.evaluate(() => {
+        const sim = window.FS.sim;
+        const r = sim.cockpit3d.locate((a) => a.knob === "hdg" && a.dir === 1, sim.camera);
+        const c = document.getElementById("viewport").getBoundingClientRect();
+        return r && { x: c.left + ((r.x + 1) / 2) * c.width, y: c.top + ((1 - r.y) / 2) * c.height, inView: Math.abs(r.x) < 1 && Math.abs(r.y) < 1 };
+      });
+      assert.ok(loc && loc.inView, "the heading knob is in view");
+      await page.mouse.move(loc.x, loc.y);
+      await page.mouse.down();
+      await page.mouse.up();
+      const hdg1 = await page.evaluate(() => window.FS.sim.hud._fcu.hdg);
+      assert.equal(hdg1, (hdg0 + 1) % 360, "one click on the increase side: +1°");
+      await B.shot(page, "cockpit-" + typeKey + "-panel");
+      await page.evaluate(() => window.FS.sim.cameraRig.togglePanelView(false));
+      await frames(page, 30);
+      await eachFamilyShot(page, typeKey, false);
+      await eachFamilyShot(page, typeKey, true);
+    });
+  });
+}
+
+test("cold and dark: the battery switch powers the displays", { timeout: 600000 }, async () => {
+  await inFlight("A320neo", "cold-dark", async (page) => {
+    const dark = await page.evaluate(() => ({ power: window.FS.sim.fm.sys.out.dc, ep: window.FS.sim.fm.getState().electricalPower }));
+    assert.equal(dark.power, false, "cold and dark: no DC power");
+    const pix0 = await displayPixels(page);
+    // aim the camera at the battery button and click it through the window
+    const loc = await page.evaluate(() => {
+      const sim = window.FS.sim;
+      const cp = sim.cockpit3d;
+      const e = cp.ctlById["elec-bat1"];
+      const THREE = window.THREE;
+      const p = new THREE.Vector3();
+      e.mesh.getWorldPosition(p);
+      const cam = sim.camera;
+      cam.lookAt(p);
+      cam.updateMatrixWorld(true);
+      sim.cameraRig.update = () => {}; // hold the aim for the click
+      const r = cp.locateCtl("elec-bat1", cam);
+      const c = document.getElementById("viewport").getBoundingClientRect();
+      return { x: c.left + ((r.x + 1) / 2) * c.width, y: c.top + ((1 - r.y) / 2) * c.height };
+    });
+    await page.mouse.move(loc.x, loc.y);
+    await page.mouse.down();
+    await page.mouse.up();
+    for (const id of ["elec-bat2"]) {
+      await page.evaluate((cid) => window.FS.sim.cockpit3d.ctlById[cid].control.click(1), id);
+    }
+    await frames(page, 30);
+    const on = await page.evaluate(() => ({ bat1: window.FS.sim.fm.sys.sw.bat1, dc: window.FS.sim.fm.sys.out.dc, ep: window.FS.sim.fm.getState().electricalPower }));
+    assert.equal(on.bat1, true, "the click switched battery 1 on");
+    assert.equal(on.dc, true);
+    const pix1 = await displayPixels(page);
+    assert.ok(pix1.pfd.lit > pix0.pfd.lit + 200, `the PFD lights up (${pix0.pfd.lit} → ${pix1.pfd.lit})`);
+    await B.shot(page, "cockpit-cold-dark-battery");
+  });
+});
+
+test("every family's deck by day and by night", { timeout: 900000 }, async () => {
+  await inFlight("A330-300", "takeoff", async (page) => {
+    for (const typeKey of ["A330-300", "A350-900", "C919", "B737-800", "B737-MAX8", "B777-300ER", "E190"]) {
+      if (typeKey !== "A330-300") await restart(page, typeKey, "takeoff");
+      await eachFamilyShot(page, typeKey, false);
+      await eachFamilyShot(page, typeKey, true);
+    }
+  });
+});

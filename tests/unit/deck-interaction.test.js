@@ -1,0 +1,272 @@
+"use strict";
+// Flight-deck interaction: the function table on the real systems module, FCU and EFIS hot spots,
+// the knob hold-repeat and what stops it, picking through a camera, levers through the input.
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadPage } = require("./helpers/load-fs");
+
+const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
+  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
+const page = loadPage({ scripts: SCRIPTS });
+const { FS } = page;
+const THREE = page.window.THREE;
+const C3 = FS.Cockpit3D;
+
+function coldDeck(typeKey) {
+  const fm = new FS.FlightModel(typeKey, { groundHeightFn: () => 0 });
+  fm.sys.setColdDark();
+  const notes = [];
+  const sim = { fm, hud: { notify: (t) => notes.push(t) }, lights: {} };
+  const cp = new C3(THREE, typeKey, { sim });
+  return { fm, sys: fm.sys, cp, notes, click: (id, dir) => cp.ctlById[id].control.click(dir || 1) };
+}
+
+test("battery switches power the DC bus; APU master and start run the APU; engine master starts the engine", () => {
+  for (const typeKey of ["A320neo", "B737-800"]) {
+    const { fm, sys, cp, click } = coldDeck(typeKey);
+    assert.equal(sys.out.dc, false, typeKey + " cold and dark");
+    click("elec-bat1");
+    click("elec-bat2");
+    assert.equal(sys.sw.bat1, true);
+    assert.equal(sys.out.dc, true, typeKey + ": batteries → DC bus");
+    if (cp.ctlById.apu) {
+      click("apu");
+      assert.equal(sys.sw.apuMaster, true);
+      click("apu-start");
+    } else {
+      const apu = cp.ctlById["apu-rot"].control;
+      apu.click(1); // OFF → ON
+      assert.equal(sys.sw.apuMaster, true);
+      apu.click(1); // ON → START
+    }
+    assert.equal(sys.apu.state, "starting", typeKey);
+    for (let t = 0; t < 40 / 0.1; t++) {
+      sys.update(0.1);
+      fm.update && fm.engines.forEach((e) => e.update && e.update(0.1, fm));
+    }
+    assert.equal(sys.apu.state, "avail", typeKey + ": APU running");
+    // engine master: the start is pending (or under way) on the first engine
+    const before = sys.sw.engMaster[0];
+    click("eng-master-1");
+    assert.equal(sys.sw.engMaster[0], !before, typeKey + ": master switched");
+    assert.ok(sys.pending[0] || fm.engines[0].state !== "off" || sys.block[0], typeKey + ": start requested");
+    cp.dispose();
+  }
+});
+
+test("switch legends light only with DC power; the B777 battery and ADIRU buttons", () => {
+  const { sys, cp, click } = coldDeck("A320neo");
+  const bat = cp.fn["elec-bat1"];
+  assert.equal(bat.legend()[1].lit, false, "OFF unlit without power");
+  click("elec-bat2");
+  assert.equal(bat.legend()[1].lit, true, "OFF lit once DC is up and BAT 1 is off");
+  void sys;
+  cp.dispose();
+  const w = coldDeck("B777-300ER");
+  w.click("elec-bat");
+  assert.deepEqual([w.sys.sw.bat1, w.sys.sw.bat2], [true, true], "both batteries follow battery 1");
+  w.click("adirs-pb");
+  assert.deepEqual(Array.from(w.sys.sw.ir), ["NAV", "NAV"]);
+  w.click("adirs-pb");
+  assert.deepEqual(Array.from(w.sys.sw.ir), ["OFF", "OFF"]);
+  w.cp.dispose();
+});
+
+test("lights, park brake and xbleed through the function table", () => {
+  const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => 0 });
+  const lights = { beacon: false, nav: false, logo: false };
+  const sim = { fm, lights, getLights: () => Object.assign({}, lights), setLights: (p) => Object.assign(lights, p) };
+  const cp = new C3(THREE, "A320neo", { sim });
+  cp.ctlById["light-beacon"].control.click(1);
+  assert.equal(lights.beacon, true);
+  cp.ctlById["light-nav"].control.click(1);
+  assert.deepEqual([lights.nav, lights.logo], [true, true], "NAV & LOGO drives both");
+  cp.ctlById["light-logo"].control.click(1);
+  assert.deepEqual([lights.nav, lights.logo], [true, false], "logo alone");
+  fm.setParkingBrake(false);
+  cp.ctlById["park-brake"].control.click(1);
+  assert.equal(fm.parkingBrake, true);
+  cp.ctlById.xbleed.control.click(1);
+  assert.equal(fm.sys.sw.xbleed, "OPEN");
+  cp.ctlById.xbleed.control.wheel(1);
+  assert.equal(fm.sys.sw.xbleed, "OPEN", "the wheel does not wrap");
+  cp.dispose();
+});
+
+test("FCU hot spots: each knob both ways; shift only changes the step count", () => {
+  const spots = C3.fcuHotspots();
+  const calls = [];
+  const hud = { _knobAdjust: (id, dir) => calls.push([id, dir]) };
+  const cp = new C3(THREE, "A320neo", { sim: { hud } });
+  const units = [["spd", 74], ["hdg", 286], ["alt", 566], ["vs", 778]];
+  for (const [name, x] of units) {
+    for (const [px, dir, idSuffix] of [[x + 10, -1, "-dec"], [x + 130, 1, "-inc"]]) {
+      const r = C3.hitRect(spots, px, 96);
+      assert.deepEqual({ ...r.act }, { knob: name, dir }, `${name} at ${px}`);
+      for (const shift of [false, true]) {
+        calls.length = 0;
+        const steps = C3.knobSteps(r.act, shift);
+        cp.perform({ kind: "rect", act: r.act }, steps, shift ? -1 : 1);
+        assert.equal(calls.length, name === "alt" && !shift ? 10 : 1, `${name} shift=${shift}`);
+        for (const c of calls) assert.deepEqual(c, ["fcu-" + name + idSuffix, dir], `${name} turns its own way with shift=${shift}`);
+      }
+    }
+    assert.deepEqual({ ...C3.hitRect(spots, x + 70, 70).act }, { click: "fcu-" + name + "-push" });
+    assert.deepEqual({ ...C3.hitRect(spots, x + 70, 120).act }, { click: "fcu-" + name + "-pull" });
+  }
+  assert.deepEqual({ ...C3.hitRect(spots, 950, 30).act }, { click: "fcu-ap1" });
+  assert.deepEqual({ ...C3.hitRect(spots, 6, 14).act }, { click: "fcu-athr" }, "edges count");
+  assert.equal(C3.hitRect(spots, 1, 1), null);
+  const efis = C3.efisHotspots();
+  assert.equal(C3.hitRect(efis, 420, 80).act.click, "nd-range-down");
+  assert.equal(C3.hitRect(efis, 470, 80).act.click, "nd-range-up");
+  cp.dispose();
+});
+
+function fakeTimers() {
+  let now = 0;
+  let id = 0;
+  const list = new Map();
+  return {
+    setTimeout: (fn, ms) => (list.set(++id, { fn, at: now + ms, every: 0 }), id),
+    setInterval: (fn, ms) => (list.set(++id, { fn, at: now + ms, every: ms }), id),
+    clearTimeout: (i) => list.delete(i),
+    clearInterval: (i) => list.delete(i),
+    advance(ms) {
+      const end = now + ms;
+      for (;;) {
+        let next = null;
+        for (const [i, t] of list) if (t.at <= end && (!next || t.at < next[1].at)) next = [i, t];
+        if (!next) break;
+        now = next[1].at;
+        if (next[1].every) next[1].at += next[1].every;
+        else list.delete(next[0]);
+        next[1].fn();
+      }
+      now = end;
+    },
+    count: () => list.size,
+  };
+}
+
+test("knob hold-repeat: first at once, every 90 ms after 350 ms; stopped by release, deactivation and dispose", () => {
+  const stops = [
+    ["release", (cp) => cp._repeat.stop()],
+    ["deactivate", (cp) => cp.setActive(false, null, null, "L")],
+    ["dispose", (cp) => cp.dispose()],
+  ];
+  for (const [what, stop] of stops) {
+    const timers = fakeTimers();
+    let n = 0;
+    const cp = new C3(THREE, "A320neo", { timers });
+    cp.setActive(true, null, null, "L");
+    cp._repeat.start(() => n++);
+    assert.equal(n, 1, "at once");
+    timers.advance(349);
+    assert.equal(n, 1);
+    timers.advance(1 + 90 * 3);
+    assert.equal(n, 4, what + ": three repeats");
+    stop(cp);
+    timers.advance(2000);
+    assert.equal(n, 4, what + ": no more steps");
+    assert.equal(timers.count(), 0, what + ": no timer left");
+  }
+});
+
+test("window handlers: a release anywhere, blur or a hidden page stop the repeat", () => {
+  const listeners = {};
+  const win = page.window;
+  const saved = win.addEventListener;
+  win.addEventListener = (type, fn) => (listeners[type] = listeners[type] || []).push(fn);
+  C3._holder.bound = false;
+  const cp = new C3(THREE, "A320neo", { timers: fakeTimers() });
+  C3.bindInteraction({ cockpit3d: cp, running: true });
+  win.addEventListener = saved;
+  for (const type of ["mouseup", "pointerup", "pointercancel", "blur"]) {
+    cp._repeat.start(() => {});
+    assert.equal(cp._repeat.active, true);
+    for (const fn of listeners[type] || []) fn({ target: { id: "menu" } });
+    assert.equal(cp._repeat.active, false, type + " outside the viewport stops the repeat");
+  }
+  cp.dispose();
+});
+
+test("picking through a camera: the nearest control wins; nothing while inactive", () => {
+  const cp = new C3(THREE, "A320neo", {});
+  const cam = new THREE.PerspectiveCamera(60, 1.6, 0.01, 100);
+  cp.group.updateMatrixWorld(true);
+  const target = cp.ctlById.gear.mesh;
+  const p = new THREE.Vector3();
+  target.getWorldPosition(p);
+  cam.position.copy(cp.eyeL.getWorldPosition(new THREE.Vector3()));
+  cam.lookAt(p);
+  cam.updateMatrixWorld(true);
+  assert.equal(cp.pick(0, 0, cam), null, "inactive: no hits");
+  cp.setActive(true, null, null, "L");
+  const hit = cp.pick(0, 0, cam);
+  assert.equal(hit.kind, "ctl");
+  assert.equal(hit.ctl.id, "gear");
+  const loc = cp.locateCtl("gear", cam);
+  assert.ok(Math.abs(loc.x) < 1e-6 && Math.abs(loc.y) < 1e-6);
+  // the FCU heading knob through its projected hot spot
+  const spot = cp.locate((a) => a.knob === "hdg" && a.dir === 1, cam);
+  cam.lookAt(cp.fcuMesh.getWorldPosition(new THREE.Vector3()));
+  cam.updateMatrixWorld(true);
+  const s2 = cp.locate((a) => a.knob === "hdg" && a.dir === 1, cam);
+  const h2 = cp.pick(s2.x, s2.y, cam);
+  assert.equal(h2.kind, "rect");
+  assert.deepEqual({ ...h2.act }, { knob: "hdg", dir: 1 });
+  void spot;
+  cp.dispose();
+});
+
+test("levers: throttle drags and wheel move the flight model and the input; flap, speed brake and gear", () => {
+  const fm = new FS.FlightModel("A320neo", { groundHeightFn: () => 0 });
+  const preset = [];
+  const input = { axes: {}, setThrottlePreset: (v) => preset.push(v) };
+  const sim = { fm, input, ap: { ap: {} } };
+  const cp = new C3(THREE, "A320neo", { sim });
+  const thr = cp.ctlById.throttle1.control;
+  fm.setThrottle("all", 0);
+  thr.drag.begin();
+  thr.drag.move(0.16); // half of the full range upward
+  assert.ok(Math.abs(fm.throttle[0] - 0.5) < 1e-9 && Math.abs(fm.throttle[1] - 0.5) < 1e-9, String(fm.throttle));
+  assert.equal(preset[preset.length - 1], fm.throttle[0], "the input continues from the lever");
+  thr.drag.move(0.32 * 0.31); // 0.81: within the CL detent
+  assert.equal(fm.throttle[0], 0.82, "snaps to the climb detent");
+  thr.drag.move(-1);
+  assert.equal(fm.throttle[0], 0);
+  thr.wheel(1);
+  assert.ok(Math.abs(fm.throttle[0] - 0.04) < 1e-9);
+  const flap = cp.ctlById.flap.control;
+  fm.setFlapDetent(0);
+  const d0 = fm.flapDetentIndex;
+  flap.click(1);
+  assert.equal(fm.flapDetentIndex, d0 + 1);
+  flap.drag.begin();
+  flap.drag.move(0.036); // pushed up one detent: retract
+  assert.equal(fm.flapDetentIndex, d0);
+  const sb = cp.ctlById.speedbrake.control;
+  sb.click(1);
+  assert.equal(fm.spoilerCmd, 1);
+  sb.wheel(-1);
+  assert.equal(fm.spoilerCmd, 0.5);
+  const gear = cp.ctlById.gear.control;
+  fm.gearCmd = 1;
+  gear.click(1);
+  assert.equal(fm.gearCmd, 0);
+  gear.wheel(-1);
+  assert.equal(fm.gearCmd, 1);
+  cp.dispose();
+});
+
+test("MCDU face clicks press keys on the pilot's own unit", () => {
+  const cp = new C3(THREE, "A320neo", { sim: {} });
+  cp.perform({ kind: "rect", act: { mcdu: "PERF", side: -1 } }, 1, 1);
+  cp.perform({ kind: "rect", act: { mcdu: "7", side: 1 } }, 1, 1);
+  assert.equal(cp.mcdus[0].mcdu.page, "PERF");
+  assert.equal(cp.mcdus[1].mcdu.page, "INIT");
+  assert.equal(cp.mcdus[1].mcdu.sp, "7");
+  assert.equal(cp.mcdus[0].mcdu.sp, "");
+  cp.dispose();
+});

@@ -160,6 +160,8 @@ test("the menu, driven by a player: choices, start, pause, back, quick start", {
       timeOfDay: 10,
       fuelPct: 0.3,
       payloadPct: 0.7,
+      fuelChosen: false,
+      payloadChosen: false,
     });
     assert.ok(quick.title.includes("正常起飞") && quick.title.includes("ZBAA"), quick.title);
   });

@@ -215,6 +215,7 @@ test("start takes every choice and the time scale; quick start takes its default
   fire($("quick-start"), "click");
   const q = sim.started[1];
   assert.deepEqual([q.aircraft, q.scenario, q.weather, q.timeOfDay, q.fuelPct, q.payloadPct], ["B737-800", "takeoff", "few", 10, 0.3, 0.7]);
+  assert.deepEqual([q.fuelChosen, q.payloadChosen], [false, false], "quick start leaves fuel and payload to the scenario");
   assert.equal(sim.timeScale, 1, "quick start leaves the time scale");
 });
 

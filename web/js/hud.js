@@ -50,7 +50,11 @@
     ["thr-toga", 1, "TOGA"],
   ];
   const KNOBS = ["spd", "hdg", "alt", "vs"];
-  const QUICK_START = { scenario: "takeoff", weather: "few", timeOfDay: 10, fuelPct: 0.3, payloadPct: 0.7 };
+  // Quick start is no choice of fuel or payload: the scenario's own fractions apply where it has them.
+  const QUICK_START = {
+    scenario: "takeoff", weather: "few", timeOfDay: 10,
+    fuelPct: 0.3, payloadPct: 0.7, fuelChosen: false, payloadChosen: false,
+  };
 
   // Help rows: the actions whose keys the row shows, and what they do.
   const HELP_KEYS = [

@@ -5,9 +5,10 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  const DEG = Math.PI / 180;
-  const NM = 1852;
-  const FT = 0.3048;
+  const C = FS.CONST;
+  const DEG = C.DEG;
+  const NM = C.NM;
+  const FT = C.FT;
   const fin = Number.isFinite;
   const num = (v, d) => (fin(v) ? v : d === undefined ? 0 : d);
   const clamp = (v, lo, hi) => (v < lo ? lo : v > hi ? hi : v);
@@ -142,7 +143,7 @@
     attach(this, canvas);
     this.side = o.side === "R" ? "R" : "L";
     this.baroStd = true;
-    this.baroSetting = 1013.25;
+    this.baroSetting = C.P0_HPA;
     this._du = null;
   }
   PFD.prototype.setSize = setSize;

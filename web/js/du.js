@@ -6,8 +6,9 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  const DEG = Math.PI / 180;
-  const hasOwn = (o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k);
+  const C = FS.CONST;
+  const DEG = C.DEG;
+  const hasOwn = FS.Utils.hasOwn;
 
   const COL = Object.freeze({
     g: "#00ff3c",
@@ -206,7 +207,7 @@
   // ---------------------------------------------------------------- PFD
   function PFD() {
     this.baroStd = true;
-    this.baroSetting = 1013.25;
+    this.baroSetting = C.P0_HPA;
     this.baroInHg = false;
     this.minsFt = null;
     this.minsRadio = false;
@@ -530,7 +531,7 @@
     if (this.mtrs) {
       box(ctx, 362, 236, 66, 20, "#000");
       frameRect(ctx, 362, 236, 66, 20, COL.w, 1.5);
-      text(ctx, Math.round(alt * 0.3048) + " M", 398, 246, 14, COL.w);
+      text(ctx, Math.round(FS.Units.ftToM(alt)) + " M", 398, 246, 14, COL.w);
     }
     if (fin(this.minsFt)) {
       const cur = this.minsRadio ? num(st.aglFt) : alt;

@@ -15,6 +15,7 @@
     GAMMA: 1.4,
     T0: 288.15,
     P0: 101325,
+    P0_HPA: 1013.25, // standard pressure setting
     RHO0: 1.225,
     A0: 340.294,
     LAPSE: 0.0065,

@@ -281,6 +281,26 @@ TEST_F(ServeTest, PipelinedRequestsAreAllAnsweredInOrder) {
   EXPECT_EQ(rest, "");
 }
 
+TEST_F(ServeTest, AClientThatStopsSendingStillGetsItsAnswers) {
+  const std::string index = inflate(*embedded_assets().find("/index.html"));
+  const std::string h = "Host: " + host() + "\r\n";
+  const int fd = connect_to(port_);
+  ASSERT_GE(fd, 0);
+  const std::string two =
+      "GET /index.html HTTP/1.1\r\n" + h + "\r\nHEAD / HTTP/1.1\r\n" + h + "\r\n";
+  send(fd, two.data(), two.size(), MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);  // nothing more will come
+  std::string rest = read_all(fd);
+  close(fd);
+  const Reply first = parse(rest, &rest);
+  EXPECT_EQ(first.status, 200);
+  EXPECT_TRUE(first.body == index);
+  Reply second = parse(rest, &rest, true);
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(second.headers["content-length"], std::to_string(index.size()));
+  EXPECT_EQ(rest, "");
+}
+
 TEST_F(ServeTest, KeepAliveAnswersComeWithoutDelay) {
   const std::string h = "Host: " + host() + "\r\n";
   const int fd = connect_to(port_);

@@ -151,7 +151,7 @@ struct LoopbackServer::Impl {
     const bool want_read = !c.closing || c.lingering;
     const bool read = want_read && c.queued < kMaxQueued;
     epoll_event ev{};
-    ev.events = (read ? EPOLLIN : 0u) | (c.queued > 0 ? EPOLLOUT : 0u) | EPOLLRDHUP;
+    ev.events = (read ? EPOLLIN : 0u) | (c.queued > 0 ? EPOLLOUT : 0u);
     ev.data.fd = c.fd;
     epoll_ctl(epoll_fd, EPOLL_CTL_MOD, c.fd, &ev);
     c.reading_enabled = read;
@@ -210,42 +210,50 @@ struct LoopbackServer::Impl {
     return true;
   }
 
-  // Reads what is there; false when the connection is gone.
-  bool receive(Conn& c) {
+  enum class Received { kMore, kEnd, kGone };
+
+  // Reads what is there: kEnd when the peer finished sending, kGone when the connection is
+  // to be dropped.
+  Received receive(Conn& c) {
     char buf[kReadChunk];
     for (int rounds = 0; rounds < 4; ++rounds) {
       const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Received::kMore : Received::kGone;
       }
-      if (n == 0) return false;
+      if (n == 0) return c.lingering ? Received::kGone : Received::kEnd;
       if (c.lingering) {
         c.lingered += static_cast<std::uint64_t>(n);
-        if (c.lingered > kLingerBytes) return false;
+        if (c.lingered > kLingerBytes) return Received::kGone;
         continue;
       }
       if (c.closing) continue;  // an answered refusal: the rest is not read into memory
       c.in.append(buf, static_cast<std::size_t>(n));
       if (c.in.size() > options.limits.max_head_bytes + kReadChunk && c.discard == 0) break;
     }
-    return true;
+    return Received::kMore;
   }
 
   void on_event(int fd, std::uint32_t events) {
     auto it = conns.find(fd);
     if (it == conns.end()) return;
     Conn& c = it->second;
-    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
-      if (!receive(c)) {
-        // The peer closed: answers still queued for it are sent if it only half-closed.
-        if (c.lingering || c.out.empty() || (events & (EPOLLHUP | EPOLLERR))) {
+    if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+      const Received got = receive(c);
+      if (got == Received::kGone || (got == Received::kEnd && (events & EPOLLERR))) {
+        drop(fd);
+        return;
+      }
+      if (!c.lingering) process(c);
+      if (got == Received::kEnd) {
+        // The peer sent all it will: what it asked for is still answered, then closed.
+        c.closing = true;
+        if (c.out.empty()) {
           drop(fd);
           return;
         }
-        c.closing = true;
       }
-      if (!c.lingering) process(c);
     }
     if (!flush(c)) {
       drop(fd);
@@ -279,7 +287,7 @@ struct LoopbackServer::Impl {
       c.fd = fd;
       c.request_deadline = Clock::now() + options.header_timeout;
       epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLRDHUP;
+      ev.events = EPOLLIN;
       ev.data.fd = fd;
       epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &ev);
     }

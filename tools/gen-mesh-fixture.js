@@ -84,7 +84,7 @@ function png(w, h, rgbAt) {
 
 // Mask regions, in the body's texture coordinates (u nose to tail, v round from the top).
 const MASK = {
-  tail: (u, v) => u > 0.82 && (v < 0.12 || v > 0.88),
+  tail: (u, v) => u > 0.82 && v < 0.24,
   stripe: (u, v) => Math.abs(v - 0.245) < 0.02 || Math.abs(v - 0.755) < 0.02,
   belly: (u, v) => v > 0.42 && v < 0.58,
 };

@@ -123,3 +123,52 @@ test("each type on the runway at ZSPD from the chase view; livery, gear and flap
     savePng("exterior-gear-half-flaps-full", moved.midPng);
   });
 });
+
+test("the generated mesh asset in Chromium: decoded, scaled, painted per texel with the tail colour and the emblem", { timeout: 300000 }, async () => {
+  const FIX = path.resolve(__dirname, "../fixtures/models");
+  await B.withPage({ path: "index.html?online=0", waitUntil: "domcontentloaded" }, async (page) => {
+    page.setDefaultTimeout(180000);
+    await page.waitForFunction(() => window.FS && window.FS.Aircraft3D && window.FS.sim && window.FS.sim.renderer, null, { timeout: 150000 });
+    for (const f of ["ac_fixture_a320neo.js", "ac_fixture_a320ceo.js", "tex_fixture_a320.js"]) {
+      await page.addScriptTag({ content: fs.readFileSync(path.join(FIX, f), "utf8") });
+    }
+    const res = await page.evaluate(async () => {
+      const FS = window.FS, THREE = window.THREE;
+      const paint = async (livery) => {
+        const m = FS.Aircraft3D.create("A320neo", { quality: "medium", livery });
+        const tex = m.parts.assetBody.material.map;
+        for (let k = 0; k < 200 && !(tex.image && tex.image.width > 4); k++) await new Promise((r) => setTimeout(r, 50));
+        const c = tex.image;
+        const px = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        const at = (x, y) => {
+          const i = (y * c.width + x) * 4;
+          return [px[i], px[i + 1], px[i + 2]];
+        };
+        // Render the model once on the page's renderer.
+        const scene = new THREE.Scene();
+        scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 1));
+        scene.add(m.group);
+        const cam = new THREE.PerspectiveCamera(50, 16 / 9, 0.5, 500);
+        cam.position.set(25, 8, 30);
+        cam.lookAt(0, 0, 0);
+        FS.sim.renderer.render(scene, cam);
+        const out = { size: [c.width, c.height], tail: at(240, 2), belly: at(128, 32), emblem: tex.userData.emblem, centre: tex.userData.emblem ? at(Math.round(tex.userData.emblem.cx), Math.round(tex.userData.emblem.cy)) : null, source: m.source, err: FS.sim.renderer.getContext().getError() };
+        m.dispose();
+        return out;
+      };
+      return { deepBlue: await paint("deep-blue"), ces: await paint("al-ces") };
+    });
+    const near = (a, hex) => a.every((v, i) => Math.abs(v - ((hex >> (16 - 8 * i)) & 255)) <= 2);
+    assert.deepEqual(res.deepBlue.size, [256, 64]);
+    assert.equal(res.deepBlue.source, "asset:generated fixture");
+    assert.equal(res.deepBlue.err, 0);
+    assert.ok(near(res.deepBlue.tail, 0x1d3557), "tail texel " + res.deepBlue.tail);
+    assert.ok(near(res.deepBlue.belly, 0xdfe3e8), "belly texel " + res.deepBlue.belly);
+    assert.ok(near(res.ces.tail, 0xffffff), "al-ces tail texel " + res.ces.tail);
+    assert.equal(res.deepBlue.emblem, null, "no logo, no emblem");
+    // The emblem box is the strongly red part of the mask: the tail region's top-right corner of the skin.
+    assert.ok(res.ces.emblem.cx > 200 && res.ces.emblem.cy < 16, JSON.stringify(res.ces.emblem));
+    assert.ok(Math.abs(res.ces.emblem.r2 - 0.45 * res.ces.emblem.r1) < 1e-9);
+    assert.ok(near(res.ces.centre, 0x1d3a8a), "emblem centre " + res.ces.centre);
+  });
+});

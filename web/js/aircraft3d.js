@@ -1911,7 +1911,7 @@
           const mctx = mc.getContext("2d");
           mctx.drawImage(mask, 0, 0, w, h);
           const img = ctx.getImageData(0, 0, w, h);
-          compositeLivery(img.data, mctx.getImageData(0, 0, w, h).data, w, h, liv);
+          tex.userData.emblem = compositeLivery(img.data, mctx.getImageData(0, 0, w, h).data, w, h, liv);
           ctx.putImageData(img, 0, 0);
         } catch (e) {
           FS.Log.warn("涂装合成不可用 (" + (e && e.message) + "), 使用默认白色涂装");

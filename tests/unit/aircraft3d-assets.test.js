@@ -246,3 +246,35 @@ test("the fixture generator reproduces the committed fixture files byte for byte
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test("untextured asset bodies get the fin tint unless the livery is baked; the E190 record gets its leg extension", () => {
+  const page = loadPage({ scripts: WITH_FIXTURE });
+  const { FS } = page;
+  const THREE = page.window.THREE;
+  const neo = FS.ModelAssets.A320neo;
+  FS.ModelAssets.C919 = Object.assign({}, neo, { key: "C919", texId: null });
+  const m = FS.Aircraft3D.create("C919", { livery: "classic-red-tail" });
+  const tint = m.parts.assetBody.material.userData.finTint;
+  const box = new THREE.Box3().setFromBufferAttribute(m.parts.assetBody.geometry.attributes.position);
+  assert.ok(Math.abs(tint.yMin - (box.min.y + 0.6 * (box.max.y - box.min.y))) < 1e-9);
+  assert.ok(Math.abs(tint.zMin - (box.min.z + 0.74 * (box.max.z - box.min.z))) < 1e-9);
+  assert.equal(tint.tail, 0xa23b48);
+  assert.equal(m.parts.assetBody.material.color.getHex(), 0xf4f5f7);
+  FS.ModelAssets.C919 = Object.assign({}, neo, { key: "C919", texId: null, bakedLivery: "house-comac" });
+  assert.equal(FS.Aircraft3D.create("C919", { livery: "classic-red-tail" }).parts.assetBody.material.userData.finTint, undefined);
+
+  // E190: tyres 0.35 m lower, ground height lowered by 0.35 − 0.06 m.
+  FS.ModelAssets.E190 = Object.assign({}, neo, { key: "E190" });
+  const raw = rawRecord();
+  const e = FS.Aircraft3D.create("E190");
+  const low = Math.min(raw.gear.nose.wheelBottom, raw.gear.mainL.wheelBottom, raw.gear.mainR.wheelBottom);
+  assert.ok(Math.abs(e.plan.groundY - (low - 0.29)) < 1e-9, "groundY " + e.plan.groundY);
+  const nose = e.parts.gearNose;
+  const wheel = nose.children.find((c) => c.name === "wheel");
+  assert.ok(Math.abs(wheel.position.y - (raw.gear.nose.wheels[0].pivot[1] - raw.gear.nose.pivot[1] - 0.35)) < 1e-6);
+  const strut = nose.children.find((c) => c.name === "gearPart").geometry;
+  strut.computeBoundingBox();
+  const sl = raw.gear.nose.pivot[1] - raw.gear.nose.wheels[0].pivot[1];
+  assert.ok(Math.abs(strut.boundingBox.min.y - (-sl - 0.35)) < 1e-4, "strut reaches 0.35 m further down");
+  assert.ok(Math.abs(strut.boundingBox.max.y) < 1e-4, "strut top stays at the pivot");
+});

@@ -5,7 +5,7 @@
   "use strict";
   const U = FS.Utils;
   const C = FS.CONST;
-  const hasOwn = U.hasOwn || ((o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k));
+  const hasOwn = U.hasOwn;
   const fin = (v) => typeof v === "number" && isFinite(v);
 
   const HOLD_S = 6;

@@ -4,7 +4,7 @@
 (function (FS) {
   "use strict";
   const U = FS.Utils;
-  const hasOwn = U.hasOwn || ((o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k));
+  const hasOwn = U.hasOwn;
 
   const APU_START_SEC = 30;
   const IR_ALIGN_SEC = 75;

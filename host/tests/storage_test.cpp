@@ -243,8 +243,14 @@ TEST_F(DumpTest, CopiesOnlyTheDatabaseFilesAndRefusesOversizedOnes) {
   }
   EXPECT_EQ(snapshot(copy), want);
   ASSERT_FALSE(want_tables.empty());
-  EXPECT_EQ(std::set<std::uint64_t>(tables.begin(), tables.end()),
-            std::set<std::uint64_t>(want_tables.begin(), want_tables.end()));
+  std::set<std::uint64_t> got_tables;
+  for (const auto& [number, size] : tables) {
+    got_tables.insert(number);
+    char name[32];
+    std::snprintf(name, sizeof name, "%06llu.ldb", static_cast<unsigned long long>(number));
+    EXPECT_EQ(size, want[name].size());
+  }
+  EXPECT_EQ(got_tables, std::set<std::uint64_t>(want_tables.begin(), want_tables.end()));
   EXPECT_FALSE(fs::exists(copy / "LOCK"));
 
   // A database file past the limit is left out, with a reason.

@@ -6,7 +6,7 @@ const { loadFS } = require("./helpers/load-fs");
 const FS = loadFS();
 const TYPES = Object.keys(FS.AIRCRAFT_DB);
 const DT = 1 / 120;
-const DEG = Math.PI / 180;
+const DEG = FS.CONST.DEG;
 const KT = FS.CONST.KT;
 
 // Structural equality across the loader's vm context (its objects have other prototypes).
@@ -404,21 +404,28 @@ test("state snapshot: every field, live records, a new record per call", () => {
   assert.ok(st.wingFlex >= 0 && st.wingFlex <= 1);
 });
 
-test("V-speeds from the stall speed of the flap configuration", () => {
+test("V-speeds: stall speed grows with the square root of the weight and falls with flap; the speeds built on it", () => {
+  const light = new FS.FlightModel("A320neo", { fuelKg: 3000, payloadKg: 5000 });
   const fm = new FS.FlightModel("A320neo", { fuelKg: 10000, payloadKg: 15000 });
-  const ac = FS.AIRCRAFT_DB["A320neo"];
-  const fd = FS.Aero.flapAt(ac, 1);
-  const a = fm.aero;
-  const clmax = a.CL0 + a.CLalpha * fd.alphaStall * DEG + fd.cl;
-  const vs = Math.sqrt((2 * fm.gw * FS.CONST.G0) / (1.225 * ac.dims.wingArea * clmax)) / KT;
-  fm.setWind(0, 20, 0, 0);
-  const v = fm.getVSpeeds({ flapPos: 1 });
-  assert.ok(Math.abs(v.Vs - vs) < 1e-9);
-  assert.ok(Math.abs(v.Vr - 1.1 * vs) < 1e-9);
-  assert.ok(Math.abs(v.V2 - Math.max(1.1 * vs + 8, 1.15 * vs)) < 1e-9);
-  assert.ok(Math.abs(v.Vapp - (vs * 1.23 + 5 + 2.5)) < 1e-9);
-  assert.equal(v.flapName, "FULL");
-  assert.equal(v.Vfe, 177);
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) < 1e-9, `${what}: ${a} vs ${b}`);
+  const full = fm.getVSpeeds({ flapPos: 1 });
+  const clean = fm.getVSpeeds({ flapPos: 0 });
+  near(full.Vs / light.getVSpeeds({ flapPos: 1 }).Vs, Math.sqrt(fm.gw / light.gw), "Vs against weight");
+  assert.ok(clean.Vs > 1.25 * full.Vs, `clean ${clean.Vs} against full flap ${full.Vs}`);
+  // a 69 t single-aisle twin with full flap stalls near 110 kt and approaches near 135 kt
+  assert.ok(full.Vs > 100 && full.Vs < 120, "Vs " + full.Vs);
+  assert.ok(full.Vref > 125 && full.Vref < 145, "Vref " + full.Vref);
+  near(full.Vr, 1.1 * full.Vs, "Vr");
+  near(full.V2, Math.max(full.Vr + 8, 1.15 * full.Vs), "V2");
+  assert.ok(full.V1 <= full.Vr, "V1 not above Vr");
+  // the approach speed adds half a quarter of the wind, at most 7.5 kt
+  const winds = [[0, 0], [20, 2.5], [200, 7.5]];
+  for (const [kt, add] of winds) {
+    fm.setWind(0, kt, 0, 0);
+    near(fm.getVSpeeds({ flapPos: 1 }).Vapp, full.Vref + 5 + add, "Vapp with " + kt + " kt wind");
+  }
+  assert.equal(full.flapName, "FULL");
+  assert.equal(full.Vfe, 177);
   assert.ok(fm.estimateCruiseFuelFlow(35000, 0.78, 65000) > 1000);
 });
 
@@ -440,7 +447,7 @@ test("touchdown and hard-landing events: one touchdown per contact, hard landing
     if (c.gear) fm.setGear(true), (fm.gearPos = 1);
     // wheels 5 cm (or the case's gap) above the runway, descending at the case's rate
     fm.pos.y = (c.gear ? fm.getGroundClearance() : 1.2) + (c.gap != null ? c.gap : 0.05);
-    const vs = c.fpm / 196.8503937;
+    const vs = FS.Units.fpmToMs(c.fpm);
     const vw = FS.Quat.rotate(fm.q, fm.velBody);
     vw.y = -vs;
     const vb = FS.Quat.invRotate(fm.q, vw);

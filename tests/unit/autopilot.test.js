@@ -6,6 +6,7 @@ const { loadFS } = require("./helpers/load-fs");
 
 const FS = loadFS();
 const AP = FS.Autopilot;
+const { NM, FT, DEG } = FS.CONST;
 
 function modeRecord() {
   return {
@@ -55,13 +56,19 @@ test("altitude capture rate: 2600 / 2147 / 600 fpm at 3000 / 400 / 100 ft to go"
 });
 
 test("flight-path angle for a vertical speed, limited to asin(0.42)", () => {
-  // sin γ = 0.1 at 100 kt: 10 kt of climb, about 1013 fpm
-  assert.ok(Math.abs(AP.gammaForVs(FS.Units.msToFpm(10 * FS.CONST.KT), 100) - Math.asin(0.1) * 180 / Math.PI) < 1e-9);
-  // Below 80 kt the speed counts as 80 kt; beyond the limit the angle saturates.
-  const lim = Math.asin(0.42) * 180 / Math.PI;
-  assert.ok(Math.abs(AP.gammaForVs(1e6, 20) - lim) < 1e-9);
-  assert.ok(Math.abs(AP.gammaForVs(-1e6, 300) + lim) < 1e-9);
-  // 80 kt floor: 500 fpm at 20 kt is the same angle as at 80 kt.
+  const cases = [
+    // [fpm, kt, degrees]: the 3° approach at 140 kt sinks about 742 fpm; 1013 fpm at 100 kt is sin γ = 0.1
+    [-741.9, 140, -3.0],
+    [1013.3, 100, 5.74],
+    [0, 250, 0],
+    [500, 20, 3.54], // below 80 kt the speed counts as 80 kt
+    [1e6, 20, 24.83], // the angle saturates at asin(0.42)
+    [-1e6, 300, -24.83],
+  ];
+  for (const [fpm, kt, deg] of cases) {
+    const g = AP.gammaForVs(fpm, kt);
+    assert.ok(Math.abs(g - deg) < 0.005, `${fpm} fpm at ${kt} kt: ${g}°`);
+  }
   assert.equal(AP.gammaForVs(500, 20), AP.gammaForVs(500, 80));
 });
 
@@ -75,8 +82,8 @@ test("flare sink targets: 750 fpm at 55 ft, 40 fpm at 0 ft, monotonic in between
 test("ILS deviations: localizer width 719 m at 10 NM, signs and glide-slope height", () => {
   // Runway course 090: the approach comes from the west; right of course is south (+z).
   const ils = { course: 90, threshold: { x: 1000, z: 500 }, gsAngle: 3, thresholdElevFt: 100, identStr: "ITST", freqMHz: 110.3 };
-  const d = 10 * 1852;
-  const onSlope = 100 * 0.3048 + d * Math.tan(3 * Math.PI / 180);
+  const d = 10 * NM;
+  const onSlope = 100 * FT + d * Math.tan(3 * DEG);
   const r = AP.ilsDeviations(ils, { x: 1000 - d, y: onSlope, z: 500 });
   assert.ok(Math.abs(r.locWidthM - 719.3) < 0.1);
   assert.ok(Math.abs(r.distNm - 10) < 1e-9);
@@ -86,8 +93,8 @@ test("ILS deviations: localizer width 719 m at 10 NM, signs and glide-slope heig
     // [lateral offset south (m), height offset (m), locDdm sign, gsDdm]
     [0.5 * 719.3, 0, -0.5, 0],
     [-0.5 * 719.3, 0, 0.5, 0],
-    [0, 55 * 0.3048, 0, -1],
-    [0, -27.5 * 0.3048, 0, 0.5],
+    [0, 55 * FT, 0, -1],
+    [0, -27.5 * FT, 0, 0.5],
   ];
   for (const [lat, dh, loc, gs] of rows) {
     const x = AP.ilsDeviations(ils, { x: 1000 - d, y: onSlope + dh, z: 500 + lat });
@@ -103,7 +110,6 @@ test("ILS deviations: localizer width 719 m at 10 NM, signs and glide-slope heig
 
 test("localizer capture needs |deviation| < 0.55 widths, heading within 50°, range -2..26 NM", () => {
   const ils = { course: 90, threshold: { x: 0, z: 0 }, gsAngle: 3, thresholdElevFt: 0 };
-  const d = 10 * 1852;
   const rows = [
     // [lateral (widths), heading, distance NM, captured]
     [0.54, 90, 10, true],
@@ -113,8 +119,8 @@ test("localizer capture needs |deviation| < 0.55 widths, heading within 50°, ra
     [0.3, 90, 27, false],
   ];
   for (const [w, hdg, dist, want] of rows) {
-    const dm = dist * 1852;
-    const width = 210 + 0.0275 * dm;
+    const dm = dist * NM;
+    const width = AP.ilsDeviations(ils, { x: -dm, y: 0, z: 0 }).locWidthM;
     const fm = fakeFm({ heading: hdg, track: hdg, pos: { x: -dm, y: 900, z: w * width } });
     fm.ap.apprArmed = true;
     fm.ap.ilsIcao = "TEST";
@@ -128,7 +134,6 @@ test("localizer capture needs |deviation| < 0.55 widths, heading within 50°, ra
       assert.equal(ap.landMode, "LOC");
     }
   }
-  assert.ok(d > 0);
 });
 
 test("glide-slope capture between 40 ft below and 80 ft above, 0.4 to 24 NM; turns the autothrust on at Vapp", () => {
@@ -144,8 +149,8 @@ test("glide-slope capture between 40 ft below and 80 ft above, 0.4 to 24 NM; tur
     [0, 10, "TOGA", false], // a go-around climbs through the beam without capturing it
   ];
   function onSlope(devFt, dist, modes) {
-    const dm = dist * 1852;
-    const y = dm * Math.tan(3 * Math.PI / 180) + devFt * 0.3048;
+    const dm = dist * NM;
+    const y = dm * Math.tan(3 * DEG) + devFt * FT;
     const fm = fakeFm({ heading: 0, track: 0, pos: { x: 0, y, z: dm }, getVSpeeds: () => ({ Vapp: 137.4 }) });
     Object.assign(fm.ap, { apprArmed: true, ilsIcao: "TEST", ilsRwy: "36", rollMode: "LOC" }, modes);
     const ap = new AP(fm);
@@ -594,7 +599,7 @@ test("localizer law: intercept track from the deviation, bank 1.6 per degree of 
     [0.02, -5, 92, 0, "FLARE"],
   ];
   for (const [dist, lat, trk, p, land] of rows) {
-    const fm = fakeFm({ heading: trk, track: trk, rates: { p, q: 0, r: 0 }, pos: { x: -dist * 1852, y: 300, z: lat }, raFt: 300 });
+    const fm = fakeFm({ heading: trk, track: trk, rates: { p, q: 0, r: 0 }, pos: { x: -dist * NM, y: 300, z: lat }, raFt: 300 });
     Object.assign(fm.ap, { rollMode: "LOC", ilsIcao: "TEST", ilsRwy: "09" });
     const ap = new AP(fm);
     ap._getILS = () => AP.ilsDeviations(ils, fm.pos);

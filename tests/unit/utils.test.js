@@ -68,7 +68,16 @@ test("unit conversions round trip", () => {
     ["msToFpm", "fpmToMs", 5],
   ];
   for (const [to, back, v] of pairs) near(FS.Units[back](FS.Units[to](v)), v, 1e-6 * v, `${to}/${back}`);
-  near(FS.Units.msToFpm(1), 196.8503937, 1e-9, "fpm per m/s");
+  // a round trip holds for any factor: the factors themselves against known values
+  const known = [
+    ["ktToMs", 100, 51.4444],
+    ["ftToM", 1000, 304.8],
+    ["nmToM", 1, 1852],
+    ["msToFpm", 1, 196.8504],
+    ["kgToLb", 1000, 2204.6226],
+  ];
+  for (const [fn, v, want] of known) near(FS.Units[fn](v), want, 1e-4, `${fn}(${v})`);
+  near(FS.Units.nmToM(1) / FS.Units.ftToM(1), 6076.1, 0.05, "feet in a nautical mile");
   near(FS.Units.kgToLitre(804), 1000, 1e-9, "fuel density");
   near(FS.Units.kgToGal(804), 1000 / 3.785411784, 1e-9, "gallons");
 });
@@ -270,29 +279,29 @@ test("quaternion conventions", () => {
 test("standard atmosphere reference values", () => {
   const A = FS.Atmo;
   const cases = [
-    // h (m), T (K), p (Pa), rho (kg/m³)
-    [0, 288.15, 101325, 1.225],
-    [3048, 268.338, 69681.7, 0.904637],
-    [10668, 218.808, 23842.3, 0.379597],
-    [11000, 216.65, 22632.0, 0.363918],
-    [20000, 216.65, 5474.88, 0.0880347],
+    // h (m), T (K), p (Pa), rho (kg/m³), speed of sound (m/s), pressure ratio
+    [0, 288.15, 101325, 1.225, 340.294, 1],
+    [3048, 268.338, 69681.7, 0.904637, 328.387, 0.687704],
+    [10668, 218.808, 23842.3, 0.379597, 296.535, 0.235305],
+    [11000, 216.65, 22632.0, 0.363918, 295.069, 0.223361],
+    [20000, 216.65, 5474.88, 0.0880347, 295.069, 0.0540332],
   ];
-  for (const [h, T, p, rho] of cases) {
+  for (const [h, T, p, rho, a, delta] of cases) {
     const s = A.isa(h);
     near(s.T, T, 0.01, `T(${h})`);
     near(s.p, p, 0.5, `p(${h})`);
     near(s.rho, rho, 1e-4, `rho(${h})`);
-    near(s.a, Math.sqrt(1.4 * 287.05287 * T), 0.01, `a(${h})`);
-    near(s.delta, p / 101325, 1e-5, `delta(${h})`);
+    near(s.a, a, 0.01, `a(${h})`);
+    near(s.delta, delta, 1e-5, `delta(${h})`);
   }
   assert.deepEqual(A.isa(-500), A.isa(0), "negative heights count as sea level");
   near(A.isa(25000).T, 221.65, 1e-9, "above 20 km the temperature rises");
-  near(A.density(0, 15), 101325 / (287.05287 * 303.15), 1e-9, "density with ISA deviation");
+  near(A.density(0, 15), 1.16439, 1e-5, "density at sea level, ISA+15");
 });
 
 test("air-data conversions", () => {
   const A = FS.Atmo;
-  const kt = 0.514444;
+  const kt = FS.CONST.KT;
   const s10 = A.isa(3048);
   near(A.tasFromCas(250 * kt, s10.p, s10.rho) / kt, 288.7, 0.05, "250 KCAS at 10,000 ft");
   const s0 = A.isa(0);

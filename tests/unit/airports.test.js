@@ -8,7 +8,7 @@ const { loadFS, loadPage } = require("./helpers/load-fs");
 const FS = loadFS();
 const A = FS.Airports;
 const Geo = FS.Geo;
-const FT = 0.3048;
+const FT = FS.CONST.FT;
 
 const ORDER = ("ZSPD ZBAA ZBAD ZGGG ZUUU ZUTF ZSSS ZGSZ ZPPP ZLXY ZSHC ZSNJ ZHHH ZGHA ZSQD ZYTX ZJSY ZGKL ZBTJ ZSSH " +
   "ZUXC ZLLL ZWWW ZBHH VHHH RCTP RJTT RJAA RJBB RKSI WSSS WMKK VTBS VVTS RPLL VIDP VABB OMDB OTHH OEJN LLBG EGLL " +
@@ -19,7 +19,7 @@ const DEFAULTS = ["ZSPD", "ZBAA", "ZGGG", "ZUUU", "ZSSS", "KJFK", "KLAX", "EGLL"
 
 const icaos = (list) => Array.from(list, (a) => a.icao);
 const angleDiff = (a, b) => Math.abs(((((a - b) % 360) + 540) % 360) - 180);
-const distM = (p, q) => Geo.greatCircleNm(p.lat, p.lon, q.lat, q.lon) * 1852;
+const distM = (p, q) => Geo.greatCircleNm(p.lat, p.lon, q.lat, q.lon) * FS.CONST.NM;
 
 test("code lookups normalise case and blanks and never reach the prototype", () => {
   const cases = [
@@ -137,6 +137,7 @@ test("runwayWorldGeometry works in the airport's frame and restores the referenc
 
 test("the reference is restored when the conversion fails", () => {
   Geo.setReference(1.5, 2.5);
+  const before = [Geo.refLat, Geo.refLon, Geo.cosRef];
   const toWorld = Geo.toWorld;
   Geo.toWorld = () => {
     throw new Error("conversion failed");
@@ -146,7 +147,7 @@ test("the reference is restored when the conversion fails", () => {
   } finally {
     Geo.toWorld = toWorld;
   }
-  assert.deepEqual([Geo.refLat, Geo.refLon, Geo.cosRef], [1.5, 2.5, Math.cos((1.5 * Math.PI) / 180)]);
+  assert.deepEqual([Geo.refLat, Geo.refLon, Geo.cosRef], before);
 });
 
 test("ilsWorld and the glide path", () => {
@@ -163,7 +164,7 @@ test("ilsWorld and the glide path", () => {
   assert.deepEqual({ ...ils.center }, { ...g.center });
   assert.deepEqual(
     [ils.thresholdLat, ils.thresholdLon, ils.thresholdElevFt, ils.course, ils.gsAngle, ils.gsDistNm, ils.gsDistM],
-    [rw.lat, rw.lon, rw.elevFt, rw.hdgTrue, 3, 12, 12 * 1852],
+    [rw.lat, rw.lon, rw.elevFt, rw.hdgTrue, 3, 12, 22224],
   );
   assert.deepEqual([ils.freqMHz, ils.identStr, ils.catType, ils.dmeChannel], [110.3, "IPD", "CAT III", "CH40X"]);
 
@@ -195,7 +196,7 @@ test("an ILS without gsDistNm reads as 12 NM in ilsWorld and in the ILS list", (
   const ils = own.Airports.findRunway("ZGKL", "01").ils;
   delete ils.gsDistNm;
   const w = own.Airports.ilsWorld("ZGKL", "01");
-  assert.deepEqual([w.gsDistNm, w.gsDistM], [12, 12 * 1852]);
+  assert.deepEqual([w.gsDistNm, w.gsDistM], [12, 22224]);
   const row = own.Airports.ilsList().find((r) => r.icao === "ZGKL" && r.ident === "01");
   assert.equal(row.gsDistNm, 12);
 });

@@ -5,7 +5,7 @@ const assert = require("node:assert/strict");
 const { loadFS } = require("./helpers/load-fs");
 
 const FS = loadFS();
-const NM = 1852;
+const { NM, DEG, RAD } = FS.CONST;
 
 // An aircraft stand-in: the FMS reads the world position and the true airspeed.
 function craft(x, z, tasKt) {
@@ -51,8 +51,8 @@ test("longitudes across the date line are placed on the near side of the referen
   const f = new FS.FMS(null);
   const east = f.addWaypoint({ ident: "E", lat: 50, lon: -179 });
   const west = f.addWaypoint({ ident: "W", lat: 50, lon: 178 });
-  const cos = Math.cos(50 * Math.PI / 180);
-  const degM = (FS.CONST.EARTH_R * Math.PI) / 180;
+  const cos = Math.cos(50 * DEG);
+  const degM = FS.CONST.EARTH_R * DEG;
   assert.ok(Math.abs(east.x - 2 * degM * cos) < 1e-6, `east ${east.x}`);
   assert.ok(Math.abs(west.x + degM * cos) < 1e-6, `west ${west.x}`);
   f.fm = craft(0, 0);
@@ -71,8 +71,8 @@ test("guidance values: desired track, cross-track error (right positive), distan
   f.activeLeg = 1;
   const rows = [
     // [east NM, north NM, xte NM, dtg NM, desired track]
-    [1, 10, 1, Math.hypot(1, 10), 360 - Math.atan2(1, 10) * 180 / Math.PI],
-    [-2, 5, -2, Math.hypot(2, 15), Math.atan2(2, 15) * 180 / Math.PI],
+    [1, 10, 1, Math.hypot(1, 10), 360 - Math.atan2(1, 10) * RAD],
+    [-2, 5, -2, Math.hypot(2, 15), Math.atan2(2, 15) * RAD],
     [0, 25, 0, 5, 180],
   ];
   for (const [e, n, xte, dtg, trk] of rows) {

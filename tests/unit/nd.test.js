@@ -92,16 +92,16 @@ test("arc mode at heading 93.4°: ticks and labels where the compass puts them",
 test("projection: heading-up, one NM is R / range units", () => {
   const n = new D.ND(recordingCanvas(480, 480), {});
   n.render(F.record({ st: { heading: 90 } }));
-  const east = n.project(1852 * 10, 0);
+  const east = n.project(10 * FS.CONST.NM, 0);
   near(east.x, 240, 1e-9, "east is straight ahead at heading 090");
   near(east.y, 240 - 52, 1e-9, "10 NM at range 40 is 52 units");
-  const south = n.project(0, 1852 * 10);
+  const south = n.project(0, 10 * FS.CONST.NM);
   near(south.x, 240 + 52, 1e-9, "south is to the right at heading 090");
 });
 
 test("terrain picture: the ground ahead is drawn at the top (heading 090, peak 10 NM east)", () => {
-  const rec = F.record({ st: { heading: 90, altFt: 2000 / 0.3048, pos: { x: 5000, z: -3000 } } });
-  rec.terrainFn = F.peak(5000 + 18520, -3000, 3000, 6000);
+  const rec = F.record({ st: { heading: 90, altFt: FS.Units.mToFt(2000), pos: { x: 5000, z: -3000 } } });
+  rec.terrainFn = F.peak(5000 + 10 * FS.CONST.NM, -3000, 3000, 6000);
   const c = recordingCanvas(480, 480);
   const n = new D.ND(c, {});
   n.terrainOn = true;

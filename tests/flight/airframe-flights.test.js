@@ -7,7 +7,7 @@ const { FlightHarness, takeoffScript, getFS } = require("../harness/flight-harne
 
 const FS = getFS();
 const TYPES = Object.keys(FS.AIRCRAFT_DB);
-const DEG = Math.PI / 180;
+const DEG = FS.CONST.DEG;
 
 function mainContactPoints(fm) {
   return fm.gear

@@ -6,7 +6,7 @@ const assert = require("node:assert/strict");
 const { FlightHarness, getFS } = require("../harness/flight-harness");
 
 const FS = getFS();
-const NM = 1852;
+const { NM, DEG, RAD } = FS.CONST;
 
 function harness(aircraft, options) {
   const h = new FlightHarness(Object.assign({ aircraft, autopilot: true, logEvery: 0 }, options || {}));
@@ -118,7 +118,7 @@ test("a 90° heading change never banks beyond 25° nor rolls faster than 5°/s"
   h.ap.engage(1);
   h.run(10);
   const bank = track(h, () => Math.abs(h.fm.rollDeg));
-  const rate = track(h, () => Math.abs(h.fm.rates.p * 180 / Math.PI));
+  const rate = track(h, () => Math.abs(h.fm.rates.p * RAD));
   h.ap.setTargetHdg(90);
   h.ap.setRollMode("HDG");
   h.run(90);
@@ -227,9 +227,9 @@ test("roll-out steers back to the localizer course, not the heading at touchdown
   h.ap.setTargetHdg(ils.course);
   assert.ok(h.runUntil(() => h.ap.landMode === "ROLLOUT", 600), "roll-out reached");
   // Yaw the aircraft 4° off the course and 6 m to the side on the runway.
-  const q = FS.Quat.fromEuler(h.fm.pitch, 0, ((ils.course + 4) * Math.PI) / 180);
+  const q = FS.Quat.fromEuler(h.fm.pitch, 0, (ils.course + 4) * DEG);
   Object.assign(h.fm.q, q);
-  const c = (ils.course * Math.PI) / 180;
+  const c = ils.course * DEG;
   h.fm.pos.x += 6 * Math.cos(c);
   h.fm.pos.z += 6 * Math.sin(c);
   h.run(1);

@@ -222,7 +222,7 @@ function climbRate(key) {
   // steady climb at constant speed: excess thrust over the weight
   const T = fm.totalThrust;
   const D = fm.dragN;
-  return { fpm: ((T - D) / (fm.gw * C.G0)) * fm.tas * 196.8503937, mach };
+  return { fpm: ((T - D) / (fm.gw * C.G0)) * FS.Units.msToFpm(fm.tas), mach };
 }
 
 // 85 % of MTOW at FL350 and the cruise Mach: the N1 that holds it against the climb N1, and the

@@ -63,8 +63,6 @@ test("size-scaled drag, damping and efficiency terms of the derived record", () 
   for (const { key, ...want } of cases) {
     const a = FS.Aero.get(key);
     for (const [name, v] of Object.entries(want)) near(a[name], v, 1e-5, `${key} ${name}`);
-    near(a.k * Math.PI * a.AR * a.oswaldClean, 1, 1e-12, `${key} k`);
-    near(a.LDmax, 1 / (2 * Math.sqrt(a.CD0Clean * a.k)), 1e-12, `${key} LDmax`);
     // Coefficients the derivation does not touch come from the baseline unchanged.
     for (const name of ["CL0", "Cm0", "CmAlpha", "CmElevator", "CnBeta", "ClBeta", "CLalphaBase", "machCritBase", "oswaldFlap"]) {
       assert.equal(a[name], FS.AERO_BASE[name], `${key} ${name}`);

@@ -56,10 +56,11 @@ test("thrust lapse and idle: sigma^0.8 at a given N1 and Mach; idle thrust 3 % s
   const idle = (mach) => E.thrustAt(cfg, cfg.n1Idle, 1, mach) / max;
   const near = (a, b, what) => assert.ok(Math.abs(a - b) < 1e-9, `${what}: ${a} vs ${b}`);
   near(full(1, 0), 1, "full thrust static, sea level");
-  near(full(0.336, 0), Math.pow(0.336, 0.8), "FL330 density lapse");
-  near(full(1, 0.64), 1 - 0.4 * 0.8, "Mach lapse");
-  const idleCases = [[0, 0.03], [0.225, 0.015], [0.45, 0], [0.8, 0]];
-  for (const [mach, frac] of idleCases) near(idle(mach) / (1 - 0.4 * Math.sqrt(mach)), frac, `idle at M${mach}`);
+  near(full(0.336, 0), 0.417899087, "FL330 density lapse: 0.336^0.8");
+  near(full(1, 0.64), 0.68, "Mach lapse: 1 - 0.4 sqrt(M)");
+  // idle floor 3 % static, half of it at M0.225 (times the Mach lapse), nil from M0.45
+  const idleCases = [[0, 0.03], [0.225, 0.012153950], [0.45, 0], [0.8, 0]];
+  for (const [mach, frac] of idleCases) near(idle(mach), frac, `idle at M${mach}`);
   // a running engine at idle in cruise gives no net thrust
   const e = running("A320neo");
   run(e, 3, 0, { mach: 0.78, sigma: 0.31 });

@@ -44,7 +44,6 @@ const NEW_HOME = /(?:\bFS\.(?:CONST|Units)\s*=|\bObject\.assign\(\s*FS\s*,\s*\{[
 // is mended; the test fails on an entry that no longer matches anything, so the list cannot go stale.
 const KNOWN_OFFENDERS = {
   "cockpit3d.js": ["degrees to radians"],
-  "environment.js": ["standard pressure", "earth radius", "standard gravity", "nautical mile in m"],
 };
 
 // Code of a line without its comment; whole comment lines give "".

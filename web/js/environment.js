@@ -95,7 +95,7 @@
     gustKt: 14,
     turbulence: 0.1,
     temperatureC: 15,
-    qnhHpa: 1013.25,
+    qnhHpa: FS.CONST.P0_HPA,
     fog: 0,
     haze: 0.18,
     ceilingFt: null,
@@ -200,7 +200,7 @@
     w.windDirDeg = wrap360(num(w.windDirDeg, 270));
     w.thunderstorm = !!w.thunderstorm;
     w.temperatureC = num(w.temperatureC, 15);
-    w.qnhHpa = num(w.qnhHpa, 1013.25);
+    w.qnhHpa = num(w.qnhHpa, FS.CONST.P0_HPA);
     return w;
   }
 
@@ -391,7 +391,7 @@
     mix3(out, out, P.forest, clamp01(1.9 * (veg - 0.42)));
     const snowLine = this.snowLine;
     if (!(h > snowLine && slope < 0.75) && !(h > 2100 || slope > 0.6)) {
-      const lat = Math.abs(this.refLat - (z / 6371008.8) * RAD);
+      const lat = Math.abs(this.refLat - (z / FS.CONST.EARTH_R) * RAD);
       const arid = smooth((lat - 8) / 10) * (1 - smooth((lat - 33) / 14));
       if (arid > 0.3 && 0.6 * b1 + 0.4 * b2 > 0.3 - 0.35 * arid) mix3(out, out, P.desert, 0.88);
     }
@@ -650,7 +650,7 @@ uniform vec3 uSunDir, uSunColor, uSkyColor, uFogColor;
 varying vec3 vWorld;
 void wave(vec2 p, vec2 dir, float len, float amp, inout float h, inout vec2 grad) {
   float k = 6.2831853 / len;
-  float ph = k * dot(dir, p) + sqrt(9.81 * k) * uTime;
+  float ph = k * dot(dir, p) + sqrt(${FS.CONST.G0.toFixed(5)} * k) * uTime;
   h += amp * sin(ph);
   grad += amp * k * cos(ph) * dir;
 }
@@ -1999,7 +1999,7 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     const y = this.getGroundHeight(x, z);
     const intensity = 0.4 + 0.6 * rnd();
     this._applyFlash();
-    FS.Bus.emit("lightning", { x, y, z, distanceM: dist, distanceNm: dist / 1852, intensity, time: this.time });
+    FS.Bus.emit("lightning", { x, y, z, distanceM: dist, distanceNm: FS.Units.mToNm(dist), intensity, time: this.time });
   };
 
   // ---- public: time and weather

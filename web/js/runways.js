@@ -457,10 +457,14 @@
 
   // ------------------------------------------------------------------ menu airport
 
+  // The menu airport's runway group per simulator; flight start's tear-down releases it with
+  // the other runway groups, after which it is built again on the next menu frame.
+  const menuGroups = new WeakMap();
+
   function showMenuAirport(sim, icao) {
     if (!sim || sim.running || !sim.env || !sim.scene || !FS.Airports) return null;
     const groups = Array.isArray(sim.runwayGroups) ? sim.runwayGroups : (sim.runwayGroups = []);
-    const cur = sim._menuRunways;
+    const cur = menuGroups.get(sim);
     if (cur && groups.indexOf(cur) >= 0 && cur.parent) return cur;
     const ap = FS.Airports.byIcao(icao || "ZSPD");
     if (!ap) return null;
@@ -473,12 +477,12 @@
       const group = buildAirport(sim.THREE || window.THREE, env, ap);
       sim.scene.add(group);
       groups.push(group);
-      sim._menuRunways = group;
+      menuGroups.set(sim, group);
       if (env.addAirportLights) env.addAirportLights(ap.icao, ap.lat, ap.lon, ap.elevFt, ap.runways);
       return group;
     } catch (e) {
       FS.Log.warn("跑道道面生成失败: " + (e && e.message));
-      sim._menuRunways = null;
+      menuGroups.delete(sim);
       return null;
     }
   }

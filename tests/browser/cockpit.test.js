@@ -57,7 +57,7 @@ function displayPixels(page) {
   return page.evaluate(() => {
     const cp = window.FS.sim.cockpit3d;
     const out = {};
-    for (const name of ["pfd", "nd"]) {
+    for (const name of ["pfd", "nd", "upper"]) {
       const c = cp.dispCanvas[name];
       const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
       let sum = 0;
@@ -158,14 +158,20 @@ for (const typeKey of ["A320neo", "B787-9"]) {
 }
 
 test("cold and dark: the battery switch powers the displays", { timeout: 600000 }, async () => {
-  await inFlight("A320neo", "cold-dark", async (page) => {
+  await inFlight("A320neo", "takeoff", async (page) => {
     const dark = await page.evaluate(() => {
       const sim = window.FS.sim;
-      if (sim.fm.sys.out.dc) sim.fm.sys.setColdDark(); // the scenario may leave the aircraft powered
-      return { power: sim.fm.sys.out.dc };
+      const fm = sim.fm;
+      if (fm.sys.out.dc) {
+        // shut the engines down and wait for them, then leave the aircraft cold and dark
+        fm.sys.setEngMaster("all", false);
+        for (let k = 0; k < 120 * 120 && fm.engines.some((e) => e.state !== "off"); k++) fm.update(1 / 120);
+        fm.sys.setColdDark();
+      }
+      return { power: fm.sys.out.dc, engines: fm.engines.map((e) => e.state) };
     });
     await frames(page, 10);
-    assert.equal(dark.power, false, "cold and dark: no DC power");
+    assert.equal(dark.power, false, "cold and dark: no DC power " + dark.engines);
     const pix0 = await displayPixels(page);
     // aim the camera at the battery button and click it through the window
     const loc = await page.evaluate(() => {
@@ -194,7 +200,19 @@ test("cold and dark: the battery switch powers the displays", { timeout: 600000 
     assert.equal(on.bat1, true, "the click switched battery 1 on");
     assert.equal(on.dc, true);
     const pix1 = await displayPixels(page);
-    assert.ok(pix1.pfd.lit > pix0.pfd.lit + 200, `the PFD lights up (${pix0.pfd.lit} → ${pix1.pfd.lit})`);
+    // the batteries feed the DC bus: the engine and warning display comes on
+    assert.ok(pix1.upper.lit > pix0.upper.lit + 200, `the upper display lights up (${pix0.upper.lit} → ${pix1.upper.lit})`);
+    // external power brings the AC bus and with it the PFD and ND
+    const ext = await page.evaluate(() => {
+      const sim = window.FS.sim;
+      sim.cockpit3d.ctlById["elec-ext"].control.click(1);
+      return sim.fm.sys.out.ac;
+    });
+    await frames(page, 30);
+    const pix2 = await displayPixels(page);
+    assert.equal(ext, true, "external power on the ground brings AC");
+    assert.ok(pix2.pfd.lit > pix0.pfd.lit + 200, `the PFD lights up (${pix0.pfd.lit} → ${pix2.pfd.lit})`);
+    assert.ok(pix2.nd.lit > pix0.nd.lit + 50, `the ND lights up (flags while the IRs align) (${pix0.nd.lit} → ${pix2.nd.lit})`);
     await B.shot(page, "cockpit-cold-dark-battery");
   });
 });

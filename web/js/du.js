@@ -263,6 +263,28 @@
   const CX = 236;
   const CY = 216;
 
+  // Sky, ground, horizon and the pitch ladder (a rung every 2.5°, numbered every 10°), turned
+  // by roll about (cx, cy); pxPerDeg scales pitch, reach is the half-size of the sky and ground.
+  function skyAndLadder(ctx, cx, cy, pitch, roll, pxPerDeg, reach, long, mid) {
+    ctx.translate(cx, cy);
+    ctx.rotate(-roll * DEG);
+    ctx.translate(0, pitch * pxPerDeg);
+    box(ctx, -reach, -2 * reach, 2 * reach, 2 * reach, COL.sky);
+    box(ctx, -reach, 0, 2 * reach, 2 * reach, COL.gnd);
+    line(ctx, -reach, 0, reach, 0, COL.w, 2);
+    for (let k = -12; k <= 12; k++) {
+      if (k === 0) continue;
+      const p = k * 2.5;
+      const y = -p * pxPerDeg;
+      const half = k % 4 === 0 ? long : k % 2 === 0 ? mid : 8;
+      line(ctx, -half, y, half, y, COL.w, 2);
+      if (k % 4 === 0) {
+        text(ctx, String(Math.abs(p)), -(half + 14), y, 13, COL.w);
+        text(ctx, String(Math.abs(p)), half + 14, y, 13, COL.w);
+      }
+    }
+  }
+
   PFD.prototype._attitude = function (d) {
     const { ctx, st, L, fma, m } = d;
     const pitch = num(st.pitchDeg);
@@ -278,23 +300,7 @@
       ctx.closePath();
     } else ctx.rect(CX - 100, CY - 116, 200, 232);
     ctx.clip();
-    ctx.translate(CX, CY);
-    ctx.rotate(-roll * DEG);
-    ctx.translate(0, pitch * 5.2);
-    box(ctx, -400, -800, 800, 800, COL.sky);
-    box(ctx, -400, 0, 800, 800, COL.gnd);
-    line(ctx, -400, 0, 400, 0, COL.w, 2);
-    for (let k = -12; k <= 12; k++) {
-      if (k === 0) continue;
-      const p = k * 2.5;
-      const y = -p * 5.2;
-      const half = k % 4 === 0 ? 36 : k % 2 === 0 ? 20 : 8;
-      line(ctx, -half, y, half, y, COL.w, 2);
-      if (k % 4 === 0) {
-        text(ctx, String(Math.abs(p)), -(half + 14), y, 13, COL.w);
-        text(ctx, String(Math.abs(p)), half + 14, y, 13, COL.w);
-      }
-    }
+    skyAndLadder(ctx, CX, CY, pitch, roll, 5.2, 400, 36, 20);
     ctx.restore();
 
     // Roll scale, index and pointer.
@@ -724,23 +730,7 @@
     const roll = num(s.rollDeg);
     ctx.save();
     clipRect(ctx, 96, 40, 288, 372);
-    ctx.translate(cx, cy);
-    ctx.rotate(-roll * DEG);
-    ctx.translate(0, pitch * 6);
-    box(ctx, -600, -1200, 1200, 1200, COL.sky);
-    box(ctx, -600, 0, 1200, 1200, COL.gnd);
-    line(ctx, -600, 0, 600, 0, COL.w, 2);
-    for (let k = -12; k <= 12; k++) {
-      if (k === 0) continue;
-      const p = k * 2.5;
-      const y = -p * 6;
-      const half = k % 4 === 0 ? 34 : k % 2 === 0 ? 18 : 8;
-      line(ctx, -half, y, half, y, COL.w, 2);
-      if (k % 4 === 0) {
-        text(ctx, String(Math.abs(p)), -(half + 14), y, 13, COL.w);
-        text(ctx, String(Math.abs(p)), half + 14, y, 13, COL.w);
-      }
-    }
+    skyAndLadder(ctx, cx, cy, pitch, roll, 6, 600, 34, 18);
     ctx.restore();
 
     ctx.save();

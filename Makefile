@@ -75,8 +75,9 @@ test-fuzz: fuzz-build
 fuzz: deps
 	@$(MAKE) --no-print-directory test-fuzz FUZZ_CASES=5000 FUZZ_SEED=$$(date +%s)
 
+# A browser test that hangs (a page promise that never settles) fails after 15 minutes.
 test-browser:
-	node --test --test-concurrency=1 tests/browser/
+	node --test --test-concurrency=1 --test-timeout=900000 tests/browser/
 
 test-window:
 	@for t in VolantisPro VolantisPro-fixture; do \

@@ -86,6 +86,23 @@ function drawnSet(fam, sysOut, size) {
   return { set, canvases, uploads };
 }
 const lastOps = (canvas, n) => canvas.ctx.ops.slice(-n);
+
+test("display set redraws 18 times a second whatever the frame rate, and never in a burst", () => {
+  for (const fps of [30, 60, 144]) {
+    const { set } = drawnSet("airbus");
+    let draws = 0;
+    for (let i = 0; i < fps * 10; i++) if (set.update(1 / fps, { electricalPower: true }, F.record({ family: "airbus" }))) draws++;
+    assert.ok(Math.abs(draws - 180) <= 20 && (fps !== 60 || Math.abs(draws - 180) <= 2), `${fps} fps: ${draws} redraws in 10 s`);
+  }
+  // After a one-second stall the set redraws once and owes nothing: at most one more redraw in
+  // the next 1/18 s.
+  const { set } = drawnSet("airbus");
+  const rec = F.record({ family: "airbus" });
+  assert.equal(set.update(1, { electricalPower: true }, rec), true);
+  let after = 0;
+  for (let i = 0; i < 3; i++) if (set.update(1 / 60, { electricalPower: true }, rec)) after++;
+  assert.ok(after <= 1, `${after} redraws right after a stall`);
+});
 const flagTexts = (canvas) => canvas.ctx.texts().filter((t) => t.fill === "#ff2a1a" || t.fill === "#3dff6a");
 
 test("failure overlay: flags by condition at their design points", () => {
@@ -184,7 +201,7 @@ test("display set: redraws every 1/18 s with a record, standby every third draw"
   assert.equal(set.update(0.02, st, rec), false, "before the refresh time");
   assert.equal(set.update(0.02, st, null), false, "no record, no draw");
   assert.equal(set.update(0.02, st, rec), true);
-  assert.equal(set.timer, 0);
+  assert.ok(Math.abs(set.timer - (0.06 - 1 / 18)) < 1e-9, "the remainder past the refresh time is kept");
   for (let k = 0; k < 5; k++) set.draw(rec);
   assert.equal(set.stats.displayFrames, 6);
   assert.equal(uploads.filter((n) => n === "standby").length, 2, "draws 0 and 3 refresh the standby");

@@ -1468,7 +1468,8 @@
     }
     this.timer += num(dt);
     if (this.timer < REFRESH_S || !rec) return false;
-    this.timer = 0;
+    // Keep the remainder, so the rate is 18 a second at any frame rate; a stall owes no catch-up.
+    this.timer = (this.timer - REFRESH_S) % REFRESH_S;
     return this.draw(rec);
   };
 

@@ -133,7 +133,7 @@ for (const typeKey of ["A320neo", "B787-9"]) {
       for (const [id, what] of Object.entries(rays)) assert.equal(what, "self", `${id}: line of sight hits ${what}`);
 
       // the FCU heading knob, increase side, through the window's mouse events
-      const hdg0 = await page.evaluate(() => window.FS.sim.hud._fcu.hdg);
+      const hdg0 = await page.evaluate(() => window.FS.sim.hud.fcu.hdg);
       await page.evaluate(() => window.FS.sim.cameraRig.togglePanelView(true));
       await frames(page, 20);
       const loc = await page.evaluate(() => {
@@ -146,7 +146,7 @@ for (const typeKey of ["A320neo", "B787-9"]) {
       await page.mouse.move(loc.x, loc.y);
       await page.mouse.down();
       await page.mouse.up();
-      const hdg1 = await page.evaluate(() => window.FS.sim.hud._fcu.hdg);
+      const hdg1 = await page.evaluate(() => window.FS.sim.hud.fcu.hdg);
       assert.equal(hdg1, (hdg0 + 1) % 360, "one click on the increase side: +1°");
       await B.shot(page, "cockpit-" + typeKey + "-panel");
       await page.evaluate(() => window.FS.sim.cameraRig.togglePanelView(false));

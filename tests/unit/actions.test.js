@@ -165,7 +165,7 @@ test("flaps, speed brake, throttle presets, reversers and parking brake", async 
 
 test("FCU steps and autopilot modes", async () => {
   const { sim, press } = await flying();
-  const f = sim.hud._fcu;
+  const f = sim.hud.fcu;
   f.alt = 500;
   press("altMinus");
   assert.equal(f.alt, 0, "not below 0");

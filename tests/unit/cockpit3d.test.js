@@ -107,7 +107,7 @@ test("activation hides the exterior (also parts added later), deactivation resto
   model.add(body);
   const cp = new C3(THREE, "A320neo", {});
   model.add(cp.group);
-  const rig = { _gearHidden: true };
+  const rig = { gearShown: false, modelShown() { this.gearShown = true; } };
   cp.setActive(true, model, rig, "L");
   assert.equal(cp.group.visible, true);
   assert.equal(body.layers.mask >>> 0, 2 ** 31, "exterior on the hidden layer");
@@ -127,7 +127,7 @@ test("activation hides the exterior (also parts added later), deactivation resto
   assert.equal(cp.group.visible, false);
   assert.equal(body.layers.mask, 1);
   assert.equal(late.layers.mask, 1);
-  assert.equal(rig._gearHidden, false);
+  assert.equal(rig.gearShown, true, "the rig hears that the whole model is shown again");
   cp.dispose();
   assert.equal(cp.group.parent, null);
   assert.equal(cp.clickables.length, 0);

@@ -42,9 +42,7 @@ const NEW_HOME = /(?:\bFS\.(?:CONST|Units)\s*=|\bObject\.assign\(\s*FS\s*,\s*\{[
 
 // Offences in modules still being edited by their owners: file -> rule names. Empty an entry when its file
 // is mended; the test fails on an entry that no longer matches anything, so the list cannot go stale.
-const KNOWN_OFFENDERS = {
-  "cockpit3d.js": ["degrees to radians"],
-};
+const KNOWN_OFFENDERS = {};
 
 // Code of a line without its comment; whole comment lines give "".
 function codeOf(line, state) {

@@ -96,7 +96,7 @@ test("lights, park brake and xbleed through the function table", () => {
 test("FCU hot spots: each knob both ways; shift only changes the step count", () => {
   const spots = C3.fcuHotspots();
   const calls = [];
-  const hud = { _knobAdjust: (id, dir) => calls.push([id, dir]) };
+  const hud = { knobAdjust: (id, dir) => calls.push([id, dir]) };
   const cp = new C3(THREE, "A320neo", { sim: { hud } });
   const units = [["spd", 74], ["hdg", 286], ["alt", 566], ["vs", 778]];
   for (const [name, x] of units) {

@@ -283,7 +283,7 @@ test("holding speed + for one second gives 10 steps", () => {
   fire($("fcu-spd-inc"), "pointerdown", { button: 0 });
   clock.advance(1000);
   fire(page.window.document.body, "pointerup");
-  assert.equal(hud._fcu.spd, 260);
+  assert.equal(hud.fcu.spd, 260);
   assert.equal($("fcu-spd-val").textContent, "260");
   assert.equal(clock.active(), 0);
 });
@@ -306,32 +306,32 @@ test("the knob repeat stops on release anywhere, cancel, blur, hidden page, paus
     const clock = intervalClock(t.page.window);
     t.fire(t.$("fcu-alt-dec"), "pointerdown", { button: 0 });
     clock.advance(330);
-    assert.equal(t.hud._fcu.alt, 9600, name + ": one step at once and three repeats");
+    assert.equal(t.hud.fcu.alt, 9600, name + ": one step at once and three repeats");
     stop(t);
     clock.advance(2000);
-    assert.equal(t.hud._fcu.alt, 9600, name + ": no step after the stop");
+    assert.equal(t.hud.fcu.alt, 9600, name + ": no step after the stop");
     assert.equal(clock.active(), 0, name);
   }
 });
 
 test("knob steps: limits, wrap, Mach rounding, wheel notches and the 3D deck's ids", () => {
   const { hud, $, page } = open();
-  const f = hud._fcu;
+  const f = hud.fcu;
   f.hdg = 0;
-  hud._knobAdjust("hdg", -1);
+  hud.knobAdjust("hdg", -1);
   assert.equal(f.hdg, 359);
   f.spd = 400;
-  hud._knobAdjust("fcu-spd-inc", 1);
+  hud.knobAdjust("fcu-spd-inc", 1);
   assert.equal(f.spd, 400);
   f.spdIsMach = true;
   f.mach = 0.915;
-  hud._knobAdjust("spd", 1);
+  hud.knobAdjust("spd", 1);
   assert.equal(f.mach, 0.92);
   f.vs = -6000;
-  hud._knobAdjust("fcu-vs-dec", -1);
+  hud.knobAdjust("fcu-vs-dec", -1);
   assert.equal(f.vs, -6000);
   f.alt = 0;
-  hud._knobAdjust("alt", -1);
+  hud.knobAdjust("alt", -1);
   assert.equal(f.alt, 0);
   const unit = page.document.querySelector('.fcu-unit[data-unit="alt"]');
   unit.dispatchEvent(new page.window.WheelEvent("wheel", { deltaY: -100, bubbles: true, cancelable: true }));
@@ -423,7 +423,7 @@ test("flight start: FCU windows from the aircraft; flap, lever and autobrake lis
     fm.setupForCruise(apt.lat, apt.lon, alt, hdg, 0.5);
     hud.sim.fm = fm;
     hud.syncFromSim();
-    const f = hud._fcu;
+    const f = hud.fcu;
     assert.equal(f.hdg, Math.round(hdg) % 360, type);
     assert.equal(f.alt, Math.round(fm.altFt / 100) * 100, type);
     assert.equal(f.spd, Math.max(100, Math.round(fm.iasKt)), type);
@@ -453,7 +453,7 @@ test("FCU buttons set the autopilot from the windows and say so", () => {
     fm.setupForCruise(apt.lat, apt.lon, 15030, 90, 0.55);
     hud.sim.fm = fm;
     hud.sim.ap = new FS.Autopilot(fm);
-    Object.assign(hud._fcu, { spd: 280, spdIsMach: false, mach: 0.78, hdg: 45, alt: 24000, vs: -1200 });
+    Object.assign(hud.fcu, { spd: 280, spdIsMach: false, mach: 0.78, hdg: 45, alt: 24000, vs: -1200 });
     return hud.sim.ap;
   };
   const ceiling = FS.AIRCRAFT_DB["A320neo"].perf.ceiling;

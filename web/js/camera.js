@@ -158,6 +158,12 @@
     return v ? v.name : "";
   };
 
+  // Someone else showed the whole model again (the flight deck on leaving): the nose gear is
+  // shown, and the next cockpit frame hides it anew.
+  C.modelShown = function () {
+    this._gearHidden = false;
+  };
+
   C.isCockpit = function () {
     return COCKPIT_VIEWS.indexOf(this.mode) >= 0;
   };

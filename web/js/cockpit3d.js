@@ -5,7 +5,7 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  const hasOwn = (FS.Utils && FS.Utils.hasOwn) || ((o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k));
+  const hasOwn = FS.Utils.hasOwn;
   const clamp = (v, a, b) => (v < a ? a : v > b ? b : v);
   const num = (v, d) => (typeof v === "number" && Number.isFinite(v) ? v : d === undefined ? 0 : d);
 
@@ -1945,8 +1945,8 @@
     const act = hit.act || {};
     if (act.knob) {
       const hud = this.sim && this.sim.hud;
-      if (!hud || typeof hud._knobAdjust !== "function") return false;
-      for (let i = 0; i < n; i++) hud._knobAdjust("fcu-" + act.knob + (act.dir > 0 ? "-inc" : "-dec"), act.dir);
+      if (!hud || typeof hud.knobAdjust !== "function") return false;
+      for (let i = 0; i < n; i++) hud.knobAdjust("fcu-" + act.knob + (act.dir > 0 ? "-inc" : "-dec"), act.dir);
       this._sig.fcu = "";
       return true;
     }
@@ -2057,7 +2057,7 @@
     } else {
       this._restoreModel();
       this._repeat.stop();
-      if (rig) rig._gearHidden = false;
+      if (rig && rig.modelShown) rig.modelShown();
     }
     this._sig.fcu = this._sig.efis = "";
     this._bright = -1;
@@ -2147,7 +2147,7 @@
 
   C._fcuValues = function () {
     const hud = this.sim && this.sim.hud;
-    const f = (hud && hud._fcu) || {};
+    const f = (hud && hud.fcu) || {};
     const ap = this.sim && this.sim.ap;
     const a = (ap && ap.ap) || {};
     const on = (id) => {
@@ -2303,17 +2303,17 @@
       const t = airbusClimb ? 0.82 : num(thr[e], 0);
       const r = num(Array.isArray(rev) ? rev[e] : rev, 0);
       const deg = r > 0.05 ? -14 - 22 * r : -14 + 40 * t;
-      lv.rotation.x = (-deg * Math.PI) / 180;
+      lv.rotation.x = -deg * FS.CONST.DEG;
     });
     const trim = fm.surfaces ? num(fm.surfaces.elevatorTrim, 0) : 0;
     for (const w of this.trimWheels) w.rotation.x = trim * 12;
     if (this.flapLever) {
       const n = Math.max(2, (this._flapDet || []).length);
-      this.flapLever.rotation.x = (-(16 - (38 * num(fm.flapDetentIndex, 0)) / Math.max(1, n - 1)) * Math.PI) / 180;
+      this.flapLever.rotation.x = -(16 - (38 * num(fm.flapDetentIndex, 0)) / Math.max(1, n - 1)) * FS.CONST.DEG;
     }
     if (this.sbLever) {
       const sp = clamp(num(fm.spoilerCmd, num(fm.spoilers, 0)), 0, 1);
-      this.sbLever.rotation.x = (-(16 - 36 * sp) * Math.PI) / 180;
+      this.sbLever.rotation.x = -(16 - 36 * sp) * FS.CONST.DEG;
     }
     if (this.gearLever) this.gearLever.scale.y = num(fm.gearCmd, 1) > 0.5 ? -1 : 1;
   };

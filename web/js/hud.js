@@ -275,7 +275,7 @@
     this.menuOpen = true;
     this.helpOpen = false;
     this.pauseOpen = false;
-    this._fcu = { spd: 250, spdIsMach: false, mach: 0.78, hdg: 0, alt: 10000, vs: 0, altStep: 100 };
+    this.fcu = { spd: 250, spdIsMach: false, mach: 0.78, hdg: 0, alt: 10000, vs: 0, altStep: 100 };
     this.selected = {
       aircraft,
       livery: (type && type.defaultLivery) || "classic-white",
@@ -841,7 +841,7 @@
         });
         // Keyboard activation (no pointer) gives one step.
         btn.addEventListener("click", (ev) => {
-          if (ev.detail === 0) this._knobAdjust(unit, dir);
+          if (ev.detail === 0) this.knobAdjust(unit, dir);
         });
       }
       const box = document.querySelector ? document.querySelector('.fcu-unit[data-unit="' + unit + '"]') : null;
@@ -851,7 +851,7 @@
           (ev) => {
             if (!ev.deltaY) return;
             ev.preventDefault();
-            this._knobAdjust(unit, ev.deltaY < 0 ? 1 : -1);
+            this.knobAdjust(unit, ev.deltaY < 0 ? 1 : -1);
           },
           { passive: false }
         );
@@ -861,8 +861,8 @@
     click("fcu-spd-push", this._spdPush);
     click("fcu-spd-pull", this._spdPull);
     click("fcu-spd-mach", () => {
-      this._fcu.spdIsMach = !this._fcu.spdIsMach;
-      this._updateFCUDisplay();
+      this.fcu.spdIsMach = !this.fcu.spdIsMach;
+      this.updateFCUDisplay();
     });
     click("fcu-hdg-push", this._hdgPush);
     click("fcu-hdg-pull", this._hdgPull);
@@ -883,8 +883,8 @@
 
   P._startRepeat = function (unit, dir) {
     this._stopRepeat();
-    this._knobAdjust(unit, dir);
-    this._repeatTimer = setInterval(() => this._knobAdjust(unit, dir), REPEAT_MS);
+    this.knobAdjust(unit, dir);
+    this._repeatTimer = setInterval(() => this.knobAdjust(unit, dir), REPEAT_MS);
   };
 
   P._stopRepeat = function () {
@@ -910,12 +910,12 @@
   };
 
   // One knob step; id is a knob name ("spd") or a button id ("fcu-spd-inc"), dir ±1.
-  P._knobAdjust = function (id, dir) {
+  P.knobAdjust = function (id, dir) {
     const m = /(spd|hdg|alt|vs)/.exec(String(id));
     if (!m) return;
     let d = Math.sign(Number(dir));
     if (!d) d = /-dec$/.test(String(id)) ? -1 : 1;
-    const f = this._fcu;
+    const f = this.fcu;
     const ap = this._ap();
     const rec = ap && ap.ap;
     const engaged = !!(rec && rec.engaged);
@@ -941,11 +941,11 @@
         if (engaged && rec.pitchMode === "VS") ap.setTargetVs(f.vs);
         break;
     }
-    this._updateFCUDisplay();
+    this.updateFCUDisplay();
   };
 
-  P._updateFCUDisplay = function () {
-    const f = this._fcu;
+  P.updateFCUDisplay = function () {
+    const f = this.fcu;
     setText(byId("fcu-spd-val"), Format.speed(f));
     setText(byId("fcu-spd-unit"), f.spdIsMach ? "" : "kt");
     setText(byId("fcu-spd-mode"), f.spdIsMach ? "MACH" : "SPD");
@@ -962,7 +962,7 @@
 
   P._spdPush = function () {
     this._withAp((ap) => {
-      const mode = this._fcu.spdIsMach ? "MACH" : "SPEED";
+      const mode = this.fcu.spdIsMach ? "MACH" : "SPEED";
       ap.setThrustMode(mode);
       this.notify("A/THR " + mode + " 模式");
     });
@@ -970,7 +970,7 @@
 
   P._spdPull = function () {
     this._withAp((ap, rec) => {
-      const f = this._fcu;
+      const f = this.fcu;
       rec.athr = true;
       ap.setThrustMode(f.spdIsMach ? "MACH" : "SPEED");
       if (f.spdIsMach) ap.setTargetMach(f.mach);
@@ -989,8 +989,8 @@
   P._hdgPull = function () {
     this._withAp((ap) => {
       ap.setRollMode("HDG");
-      ap.setTargetHdg(this._fcu.hdg);
-      this.notify("航向选择 " + Format.heading(this._fcu.hdg) + "°");
+      ap.setTargetHdg(this.fcu.hdg);
+      this.notify("航向选择 " + Format.heading(this.fcu.hdg) + "°");
     });
   };
 
@@ -1007,9 +1007,9 @@
 
   P._altPull = function () {
     this._withAp((ap) => {
-      ap.setTargetAlt(this._fcu.alt);
+      ap.setTargetAlt(this.fcu.alt);
       ap.setPitchMode("ALT SEL");
-      this.notify("目标高度 " + this._fcu.alt + " ft");
+      this.notify("目标高度 " + this.fcu.alt + " ft");
     });
   };
 
@@ -1029,9 +1029,9 @@
 
   P._vsPull = function () {
     this._withAp((ap) => {
-      ap.setTargetVs(this._fcu.vs);
+      ap.setTargetVs(this.fcu.vs);
       ap.setPitchMode("VS");
-      this.notify("垂直速度 " + Format.signedFpm(this._fcu.vs) + " fpm");
+      this.notify("垂直速度 " + Format.signedFpm(this.fcu.vs) + " fpm");
     });
   };
 
@@ -1338,14 +1338,14 @@
         const fm = this._fm();
         if (!fm || !fm.setFlapDetent) return;
         const set = fm.setFlapDetent(i);
-        this._highlightFlapDetent(i);
+        this.highlightFlapDetent(i);
         this.notify("襟翼 " + (set === undefined ? name : set));
       });
       box.appendChild(btn);
     });
   };
 
-  P._highlightFlapDetent = function (index) {
+  P.highlightFlapDetent = function (index) {
     const box = byId("flap-detents");
     if (!box) return;
     for (const btn of box.querySelectorAll(".flap-detent")) btn.classList.toggle("active", Number(btn.dataset.idx) === index);
@@ -1495,15 +1495,15 @@
   P.syncFromSim = function () {
     const fm = this._fm();
     if (!fm) return;
-    const f = this._fcu;
+    const f = this.fcu;
     f.hdg = Math.round(U.wrap360(fm.heading || 0)) % 360;
     f.alt = round100(fm.altFt || 0);
     f.spd = Math.max(100, Math.round(fm.iasKt || 0));
-    this._updateFCUDisplay();
+    this.updateFCUDisplay();
     const typeKey = fm.typeKey;
     this._buildFlapDetents(typeKey);
     const detent = fin(fm.flapDetentIndex) ? fm.flapDetentIndex : FS.Aero && FS.Aero.nearestDetent ? FS.Aero.nearestDetent(typeKey, fm.flapPos || 0) : 0;
-    this._highlightFlapDetent(detent);
+    this.highlightFlapDetent(detent);
     this._buildThrottleLevers(fm.engines ? fm.engines.length : 0);
     const modes = fm.ac && fm.ac.systems && Array.isArray(fm.ac.systems.autoBrake) ? fm.ac.systems.autoBrake : ["OFF"];
     // A scenario may have set a mode already; the buttons show what the aircraft has.
@@ -1539,7 +1539,7 @@
       const dot = byId("yoke-dot");
       if (dot) dot.style.transform = "translate(" + (input.mouseStick.x || 0) * YOKE_DOT_PX + "px, " + (input.mouseStick.y || 0) * YOKE_DOT_PX + "px)";
     }
-    this._updateFCUDisplay();
+    this.updateFCUDisplay();
     this._updateStatusBar(state);
     this._updateObjectives();
     this._updateChecklist(state);

@@ -1623,18 +1623,18 @@
     const name = fm.stepFlap(dir);
     sim._cue("flap_motor");
     sim._notify("襟翼 " + name, "info", 1500);
-    if (sim.hud && sim.hud._highlightFlapDetent) sim.hud._highlightFlapDetent(fm.flapDetentIndex);
+    if (sim.hud && sim.hud.highlightFlapDetent) sim.hud.highlightFlapDetent(fm.flapDetentIndex);
   }
 
   function fcu(sim) {
     const hud = sim.hud;
-    if (hud && hud._fcu) return hud._fcu;
+    if (hud && hud.fcu) return hud.fcu;
     if (!sim._fcuFallback) sim._fcuFallback = { spd: 250, hdg: 0, alt: 10000, vs: 0 };
     return sim._fcuFallback;
   }
 
   function fcuRefresh(sim) {
-    if (sim.hud && sim.hud._updateFCUDisplay) sim.hud._updateFCUDisplay();
+    if (sim.hud && sim.hud.updateFCUDisplay) sim.hud.updateFCUDisplay();
   }
 
   function engineStart(sim, which, okText) {

@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  const hasOwn = (FS.Utils && FS.Utils.hasOwn) || ((o, k) => o != null && Object.prototype.hasOwnProperty.call(o, k));
+  const hasOwn = FS.Utils.hasOwn;
   const W = 512;
   const H = 572;
   const COL = { w: "#f2f2f2", c: "#3fd7ff", g: "#3dff6a", a: "#ffb000", m: "#ff5cff" };

@@ -199,7 +199,7 @@ function fakeHud() {
     menuHidden: 0,
     menuOpen: false,
     pauseOpen: false,
-    _fcu: { spd: 250, hdg: 90, alt: 5000, vs: 1200 },
+    fcu: { spd: 250, hdg: 90, alt: 5000, vs: 1200 },
     selected: {
       aircraft: "A350-900", livery: null, depIcao: "ZSPD", arrIcao: null, runwayIdent: null, scenario: "takeoff",
       weather: "few", timeOfDay: 10, fuelPct: 0.3, payloadPct: 0.7,
@@ -216,8 +216,8 @@ function fakeHud() {
     toggleHelp() {},
     syncFromSim() {},
     update() {},
-    _updateFCUDisplay() {},
-    _highlightFlapDetent(i) {
+    updateFCUDisplay() {},
+    highlightFlapDetent(i) {
       this.flapDetent = i;
     },
     last() {

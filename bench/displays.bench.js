@@ -59,8 +59,8 @@ async function browserTimes() {
         }
         flush(c);
       }, 15);
-      for (const [name, spec] of cases) {
-        if (spec.display === "nd-terrain") {
+      for (const [name, setup] of cases) {
+        if (setup.display === "nd-terrain") {
           const cv = document.createElement("canvas");
           cv.width = cv.height = 512;
           const nd = new FS.Displays.ND(cv, {});
@@ -75,7 +75,7 @@ async function browserTimes() {
           }, 15);
           continue;
         }
-        const d = P.renderer(spec);
+        const d = P.renderer(setup);
         r[name] = median(() => {
           d.draw();
           flush(d.canvas);

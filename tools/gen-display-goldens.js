@@ -26,7 +26,7 @@ async function main() {
       if (wanted.length && !wanted.some((w) => name.includes(w))) continue;
       const url = await page.evaluate((n) => {
         const c = globalThis.DisplayPage.CASES.find((x) => x.name === n);
-        return globalThis.DisplayPage.draw(c.spec).toDataURL("image/png");
+        return globalThis.DisplayPage.draw(c.setup).toDataURL("image/png");
       }, name);
       fs.writeFileSync(path.join(OUT, name + ".png"), Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
       written++;

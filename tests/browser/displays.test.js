@@ -103,8 +103,8 @@ test("missing air data: the PFD shows only the four red flags on black", async (
 test("terrain at heading 090: a 3,000 m peak 10 NM east shows red only ahead of a 2,000 m aircraft", async () => {
   await withDisplays(async (page) => {
     const res = await page.evaluate(() => {
-      const spec = window.DisplayPage.CASES.find((x) => x.name === "nd-airbus-terrain-east").spec;
-      const c = window.DisplayPage.draw(spec);
+      const setup = window.DisplayPage.CASES.find((x) => x.name === "nd-airbus-terrain-east").setup;
+      const c = window.DisplayPage.draw(setup);
       const red = (r, g, b) => r > 180 && g < 40 && b < 40;
       return { upper: window.countPixels(c, red, 0, 0, 512, 256), lower: window.countPixels(c, red, 0, 256, 512, 256) };
     });
@@ -146,8 +146,8 @@ test("golden images: every display × family × state matches within a small tol
     const res = await page.evaluate(async (list) => {
       const out = [];
       for (const name of list) {
-        const spec = window.DisplayPage.CASES.find((c) => c.name === name).spec;
-        const drawn = window.DisplayPage.draw(spec);
+        const setup = window.DisplayPage.CASES.find((c) => c.name === name).setup;
+        const drawn = window.DisplayPage.draw(setup);
         const img = new Image();
         img.src = "goldens/" + name + ".png";
         await img.decode();

@@ -14,13 +14,13 @@
   }
 
   /**
-   * A display ready to draw, and redraw, on its own canvas: { canvas, draw() }. spec: display
+   * A display ready to draw, and redraw, on its own canvas: { canvas, draw() }. setup: display
    * ("pfd", "nd", "upper", "lower", "standby", "hud", "set"), family (fixture family), state, w, h,
    * page (system page), mode and range (ND), terrain ({ x, z, peakM, radiusM }), rain, rec
    * (record overrides), sys (systems output overrides), settings (PFD), power ("off").
    */
-  function renderer(spec) {
-    const s = spec || {};
+  function renderer(setup) {
+    const s = setup || {};
     const w = s.w || 512;
     const h = s.h || (s.display === "hud" ? 288 : 512);
     const rec = F.record(Object.assign({ family: s.family || "airbus", state: s.state || "cruise" }, s.rec || {}));
@@ -87,15 +87,15 @@
   }
 
   /** Draws one display on a fresh canvas and returns the canvas ("set": the PFD canvas of a display set). */
-  function draw(spec) {
-    const r = renderer(spec);
+  function draw(setup) {
+    const r = renderer(setup);
     r.draw();
     return r.canvas;
   }
 
   // Every golden image: display × family × state, the failure overlays and the map pictures.
   const CASES = [];
-  const add = (name, spec) => CASES.push({ name, spec });
+  const add = (name, setup) => CASES.push({ name, setup });
   for (const fam of ["airbus", "a350", "b737", "b777", "e190"]) {
     for (const state of ["cruise", "approach", "ground"]) add("pfd-" + fam + "-" + state, { display: "pfd", family: fam, state });
   }
@@ -134,9 +134,9 @@
 
   function drawAll() {
     const grid = document.getElementById("grid");
-    for (const { name, spec } of CASES) {
+    for (const { name, setup } of CASES) {
       const fig = document.createElement("figure");
-      fig.appendChild(draw(spec));
+      fig.appendChild(draw(setup));
       const cap = document.createElement("figcaption");
       cap.textContent = name;
       fig.appendChild(cap);

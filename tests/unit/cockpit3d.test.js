@@ -160,7 +160,7 @@ test("panel-light knobs and the day factor reach the materials", () => {
   const dim = panel.color.r;
   assert.ok(dim < panel.userData.base[0] * 0.7, "darker at night");
   // turn every flood knob up: brighter
-  for (const r of cp._panels) for (const cell of r.cells) if (/FLOOD|MAIN PNL/.test(cell.spec.label) && cell.spec.kind === "knob") cp.gen[cell.key] = 1;
+  for (const r of cp._panels) for (const cell of r.cells) if (/FLOOD|MAIN PNL/.test(cell.control.label) && cell.control.kind === "knob") cp.gen[cell.key] = 1;
   cp.update(0.016, { electricalPower: true });
   assert.ok(panel.color.r > dim, `flood lights the panel (${dim} → ${panel.color.r})`);
   cp.dispose();

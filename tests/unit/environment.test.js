@@ -26,8 +26,8 @@ test("presets: derived cover, ceiling and top; lookup is case-blind and falls ba
   ];
   for (const [name, id, cover, ceiling, top] of cases) {
     const w = Env.presetWeather(name);
-    const spec = Env.WEATHER_PRESETS.find((p) => p.id === id).spec;
-    assert.equal(w.visibilityM, spec.visibilityM, name);
+    const preset = Env.WEATHER_PRESETS.find((p) => p.id === id).weather;
+    assert.equal(w.visibilityM, preset.visibilityM, name);
     near(w.cloudCover, cover, 1e-9, name + " cover");
     assert.equal(w.ceilingFt, ceiling, name + " ceiling");
     assert.equal(w.cloudTopFt, top, name + " top");

@@ -31,8 +31,8 @@ test("grammar: kinds, labels, extra text and options", () => {
     ["sp", { kind: "sp", label: "", extra: "", f: null, f2: null, red: false }],
     ["knob|", { kind: "knob", label: "", extra: "", f: null, f2: null, red: false }],
   ];
-  for (const [spec, want] of cases) assert.deepEqual({ ...C3.parseSpec(spec) }, want, spec);
-  assert.throws(() => C3.parseSpec("switch|X"), /unknown control kind/);
+  for (const [control, want] of cases) assert.deepEqual({ ...C3.parseControl(control) }, want, control);
+  assert.throws(() => C3.parseControl("switch|X"), /unknown control kind/);
 });
 
 test("every row of every layout parses; bound ids exist in the function table; panels fit their plates", () => {
@@ -44,8 +44,8 @@ test("every row of every layout parses; bound ids exist in the function table; p
     for (const k of ["x", "z", "w", "h"]) assert.ok(Number.isFinite(p[k]), `${fam} ${where} ${p.n}.${k}`);
     assert.ok(p.w * 1400 <= 1024 + 1e-6 || p.w <= 0.74, `${fam} ${p.n} plate width`);
     for (const row of p.rows) {
-      for (const spec of row) {
-        const c = C3.parseSpec(spec);
+      for (const control of row) {
+        const c = C3.parseControl(control);
         if (c.f) assert.ok(ids.has(c.f), `${fam} ${p.n}: unknown function ${c.f}`);
       }
     }
@@ -92,10 +92,10 @@ test("E190 wing anti-ice (AUTO, ON, OFF) works the right way round", () => {
 test("generic switches: distinct states per cell, ECAM pages, radio limits, annunciator and fire tests", () => {
   const cp = new C3(THREE, "A320neo", {});
   const ecam = cp._panels.find((r) => r.p.n === "ECAM");
-  const clr = ecam.cells.filter((c) => c.spec.label === "CLR");
+  const clr = ecam.cells.filter((c) => c.control.label === "CLR");
   assert.equal(clr.length, 2);
   assert.notEqual(clr[0].key, clr[1].key, "row and column make the key");
-  const all = ecam.cells.find((c) => c.spec.label === "ALL");
+  const all = ecam.cells.find((c) => c.control.label === "ALL");
   all.hit.userData.ctl.click(1);
   assert.equal(cp.sdPage, "ENG");
   all.hit.userData.ctl.click(1);
@@ -104,26 +104,26 @@ test("generic switches: distinct states per cell, ECAM pages, radio limits, annu
   assert.equal(cp.sdPage, null);
 
   const rmp = cp._panels.find((r) => r.p.n === "RMP 1");
-  const knob = rmp.cells.find((c) => c.spec.kind === "knob" && !c.spec.label).hit.userData.ctl;
+  const knob = rmp.cells.find((c) => c.control.kind === "knob" && !c.control.label).hit.userData.ctl;
   for (let i = 0; i < 30; i++) knob.click(1);
   assert.equal(cp.radios.VHF1.stby, 136.99);
-  const hf = rmp.cells.find((c) => c.spec.label === "HF1" && c.row > 0).hit.userData.ctl;
+  const hf = rmp.cells.find((c) => c.control.label === "HF1" && c.row > 0).hit.userData.ctl;
   hf.click(1);
   for (let i = 0; i < 30; i++) knob.click(-1);
   assert.equal(cp.radios.HF1.stby, 2);
-  const xfr = rmp.cells.find((c) => c.spec.label === "XFR").hit.userData.ctl;
+  const xfr = rmp.cells.find((c) => c.control.label === "XFR").hit.userData.ctl;
   xfr.click(1);
   assert.deepEqual([cp.radios.HF1.act, cp.radios.HF1.stby], [2, 8.879]);
 
   const intLt = cp._panels.find((r) => r.p.n === "INT LT");
-  const ann = intLt.cells.find((c) => c.spec.label === "ANN LT");
+  const ann = intLt.cells.find((c) => c.control.label === "ANN LT");
   assert.equal(cp.gen[ann.key], 1, "starts at BRT");
   ann.hit.userData.ctl.click(-1);
   assert.equal(cp.annTest, true, "TEST lights everything");
   ann.hit.userData.ctl.click(1);
   assert.equal(cp.annTest, false, "BRT ends the test");
   const fire = cp._panels.find((r) => r.p.n === "FIRE");
-  fire.cells.find((c) => c.spec.label === "TEST").hit.userData.ctl.click(1);
+  fire.cells.find((c) => c.control.label === "TEST").hit.userData.ctl.click(1);
   assert.equal(cp.fireTest, 2);
   cp.dispose();
 });
@@ -138,7 +138,7 @@ test("B737 LOW PRESSURE, VALVE OPEN and PITOT lamps sit on the toggles carrying 
   assert.equal(byFn["hyd-eng1"], "LOW PRESSURE");
   assert.equal(byFn["ai-wing"], "VALVE OPEN");
   assert.equal(byFn["probe-heat"], "PITOT");
-  for (const c of cells) assert.ok(c.spec.kind === "tg" || c.spec.kind === "gtg", c.fn.id + " on a toggle");
+  for (const c of cells) assert.ok(c.control.kind === "tg" || c.control.kind === "gtg", c.fn.id + " on a toggle");
   assert.ok(!cells.some((c) => /^light-|^eng-master/.test(c.fn.id)), "no lamps on other toggles");
   // a fuel pump switched off shows LOW PRESSURE only with DC power
   const pump = cells.find((c) => c.fn.id === "fuel-l1");

@@ -129,10 +129,10 @@
   const KINDS = ["pb", "pbg", "rot", "knob", "tg", "gtg", "lamp", "fire", "disp", "kp", "sp"];
 
   /** "kind|label|extra|opt|…" → {kind, label, extra, f, f2, red}; throws on an unknown kind. */
-  function parseSpec(spec) {
-    const parts = String(spec).split("|");
+  function parseControl(control) {
+    const parts = String(control).split("|");
     const kind = parts[0];
-    if (KINDS.indexOf(kind) < 0) throw new Error("unknown control kind: " + spec);
+    if (KINDS.indexOf(kind) < 0) throw new Error("unknown control kind: " + control);
     const out = { kind, label: parts[1] || "", extra: "", f: null, f2: null, red: false };
     let opts = parts.slice(3);
     if (parts.length > 2) {
@@ -1112,10 +1112,10 @@
     rows.forEach((row, i) => {
       const y = top - (i + 0.5) * rh + 0.002;
       const cwid = p.w / row.length;
-      row.forEach((spec, j) => {
+      row.forEach((control, j) => {
         const x = -p.w / 2 + (j + 0.5) * cwid;
-        const c = parseSpec(spec);
-        const cell = { spec: c, x, y, cw: cwid, rh, row: i, col: j, panel: rec, key: "g:" + p.n + "/" + (c.label || "?") + "/" + i + "." + j };
+        const c = parseControl(control);
+        const cell = { control: c, x, y, cw: cwid, rh, row: i, col: j, panel: rec, key: "g:" + p.n + "/" + (c.label || "?") + "/" + i + "." + j };
         rec.cells.push(cell);
         this._makeCell(rec, cell);
       });
@@ -1157,7 +1157,7 @@
   };
 
   C._makeCell = function (rec, cell) {
-    const c = cell.spec;
+    const c = cell.control;
     const p = rec.p;
     const positions = positionsOf(c.extra);
     const boeing = this.L.maker === "boeing";
@@ -1275,7 +1275,7 @@
   };
 
   C._radioCell = function (rec, cell, positions) {
-    const c = cell.spec;
+    const c = cell.control;
     const p = rec.p;
     const m = /([123LRC])$/.exec(p.n);
     const numOf = { 1: 1, L: 1, 2: 2, R: 2, 3: 3, C: 3 };
@@ -1339,7 +1339,7 @@
 
   // A cell bound to the function table.
   C._boundCell = function (rec, cell, fn, positions, boeing) {
-    const c = cell.spec;
+    const c = cell.control;
     const redraw = () => {
       for (const r of this._panels) r.sig = "";
     };
@@ -1544,7 +1544,7 @@
       const lsz = Math.min(0.0068, 0.13 * cell.cw);
       const x = cell.x;
       const y = cell.y;
-      const c = cell.spec;
+      const c = cell.control;
       switch (cell.visual) {
         case "pb":
         case "pbg": {
@@ -2093,8 +2093,8 @@
     const flood = [];
     for (const r of this._panels) {
       for (const cell of r.cells) {
-        if (cell.spec.kind !== "knob" || !hasOwn(this.gen, cell.key)) continue;
-        const lbl = cell.spec.label;
+        if (cell.control.kind !== "knob" || !hasOwn(this.gen, cell.key)) continue;
+        const lbl = cell.control.label;
         const v = this.gen[cell.key];
         if (/FLOOD|MAIN PNL/.test(lbl) || (/FLOOD/.test(r.p.n) && /PED|PNL/.test(lbl))) flood.push(v);
         else if (/INTEG|PANEL|PNL LT|PNL/.test(lbl)) integ.push(v);
@@ -2787,7 +2787,7 @@
   Cockpit3D.rectsOverlap = rectsOverlap;
   Cockpit3D.fitContent = fitContent;
   Cockpit3D.twoPos = twoPos;
-  Cockpit3D.parseSpec = parseSpec;
+  Cockpit3D.parseControl = parseControl;
   Cockpit3D.legendColour = legendColour;
   Cockpit3D.lightLevels = lightLevels;
   Cockpit3D.litColour = litColour;

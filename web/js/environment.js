@@ -49,7 +49,7 @@
     id,
     name,
     nameZh,
-    spec: Object.assign(
+    weather: Object.assign(
       {
         cloudLayers: layers,
         visibilityM: vis,
@@ -211,7 +211,7 @@
   }
 
   function presetWeather(name) {
-    return deriveWeather(copyWeather(presetById(name).spec), false);
+    return deriveWeather(copyWeather(presetById(name).weather), false);
   }
 
   // Effective visibility for fog density, m.
@@ -2039,17 +2039,17 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     return copyWeather(this._weather);
   };
 
-  E.setWeather = function (spec) {
-    if (spec && typeof spec === "object") {
+  E.setWeather = function (partial) {
+    if (partial && typeof partial === "object") {
       const w = this._weather;
-      for (const k of Object.keys(spec)) {
+      for (const k of Object.keys(partial)) {
         if (k === "cloudLayers" || k === "coverExplicit" || k === "_coverExplicit") continue;
-        w[k] = spec[k];
+        w[k] = partial[k];
       }
-      if (hasOwn(spec, "cloudLayers")) w.cloudLayers = normalizeLayers(spec.cloudLayers);
-      if (hasOwn(spec, "cloudCover")) this._coverExplicit = true;
-      else if (hasOwn(spec, "cloudLayers")) this._coverExplicit = false;
-      if (!hasOwn(spec, "ceilingFt") && hasOwn(spec, "cloudLayers")) w.ceilingFt = null;
+      if (hasOwn(partial, "cloudLayers")) w.cloudLayers = normalizeLayers(partial.cloudLayers);
+      if (hasOwn(partial, "cloudCover")) this._coverExplicit = true;
+      else if (hasOwn(partial, "cloudLayers")) this._coverExplicit = false;
+      if (!hasOwn(partial, "ceilingFt") && hasOwn(partial, "cloudLayers")) w.ceilingFt = null;
     }
     deriveWeather(this._weather, this._coverExplicit);
     this._applyVisibility();

@@ -203,11 +203,11 @@ RangeDecision decide_range(std::string_view header, std::uint64_t size) {
   RangeDecision d;
   header = trim_ows(header);
   if (header.size() < 6 || !ascii_iequals(header.substr(0, 6), "bytes=")) return d;
-  const std::string_view spec = trim_ows(header.substr(6));
-  if (spec.find(',') != std::string_view::npos) return d;  // several ranges: the whole body
-  const auto dash = spec.find('-');
+  const std::string_view ranges = trim_ows(header.substr(6));
+  if (ranges.find(',') != std::string_view::npos) return d;  // several ranges: the whole body
+  const auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return d;
-  const std::string_view a = spec.substr(0, dash), b = spec.substr(dash + 1);
+  const std::string_view a = ranges.substr(0, dash), b = ranges.substr(dash + 1);
   if (a.empty()) {  // the last n bytes
     const auto n = parse_decimal(b);
     if (!n) return d;

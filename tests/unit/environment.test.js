@@ -288,3 +288,22 @@ test("cloud colours follow the daylight: bright by day, dark at night, greyer in
   env.update(0.016, { x: 0, y: 500, z: 0 });
   assert.ok(Math.max(...lit()) < 0.5 * Math.max(...dayLit), "storm: " + lit());
 });
+
+test("rain and snow stay in the box around the focus: a particle out of the bottom comes back at the top", () => {
+  for (const weather of [{ rain: 1, temperatureC: 15 }, { snow: 1, temperatureC: -5 }]) {
+    const env = makeEnv();
+    env.setWeather(Object.assign({ windSpeedKt: 40, windDirDeg: 250, gustKt: 10 }, weather));
+    const drops = weather.rain ? env._rain : env._snow;
+    let respawned = 0;
+    for (let i = 0; i < 600; i++) {
+      const before = Array.from(drops.p.slice(0, 30), (v, k) => (k % 3 === 1 ? v : 0));
+      env._updatePrecipitation(0.25);
+      for (let k = 1; k < 30; k += 3) if (drops.p[k] > before[k]) respawned++;
+    }
+    for (let k = 0; k < drops.p.length; k += 3) {
+      assert.ok(Math.abs(drops.p[k]) <= 260 && Math.abs(drops.p[k + 2]) <= 260, "wrapped sideways");
+      assert.ok(drops.p[k + 1] >= -170 && drops.p[k + 1] <= 170, "inside the box vertically");
+    }
+    assert.ok(respawned > 0, (weather.rain ? "rain" : "snow") + " comes back at the top");
+  }
+});

@@ -1689,6 +1689,18 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
     const dz = -Math.cos(bearing) * drift;
     const rnd = this._respawn;
     const wrap = (v) => (v > 260 ? v - 520 : v < -260 ? v + 520 : v);
+    // Stores a moved particle of the box around the focus: one that fell out of the bottom comes
+    // back at the top somewhere else; sideways it wraps.
+    const keep = (p, k, x, y, z) => {
+      if (y < -170) {
+        y += 340;
+        x = (rnd() * 2 - 1) * 260;
+        z = (rnd() * 2 - 1) * 260;
+      }
+      p[k] = wrap(x);
+      p[k + 1] = y;
+      p[k + 2] = wrap(z);
+    };
     // rain
     const rain = this._rain;
     const rOn = fade > 0.02 && mixp.rain > 0.01;
@@ -1700,19 +1712,8 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
       for (let i = 0; i < n; i++) {
         const k = i * 3;
         const vy = -rain.v[i];
-        let x = rain.p[k] + dx * dt;
-        let y = rain.p[k + 1] + vy * dt;
-        let z = rain.p[k + 2] + dz * dt;
-        if (y < -170) {
-          y += 340;
-          x = (rnd() * 2 - 1) * 260;
-          z = (rnd() * 2 - 1) * 260;
-        }
-        x = wrap(x);
-        z = wrap(z);
-        rain.p[k] = x;
-        rain.p[k + 1] = y;
-        rain.p[k + 2] = z;
+        keep(rain.p, k, rain.p[k] + dx * dt, rain.p[k + 1] + vy * dt, rain.p[k + 2] + dz * dt);
+        const x = rain.p[k], y = rain.p[k + 1], z = rain.p[k + 2];
         const sp = Math.sqrt(dx * dx + vy * vy + dz * dz) || 1;
         const o = i * 6;
         out[o] = f.x + x;
@@ -1741,22 +1742,10 @@ float tStep(float a, float b, float x) { float t = clamp((x - a) / (b - a), 0.0,
         const k = i * 3;
         const ph = snow.ph[i];
         const wob = 0.9 * Math.sin(1.6 * t + ph) + 0.5 * Math.sin(0.7 * t + 2.3 * ph);
-        let x = snow.p[k] + (0.75 * dx + wob) * dt;
-        let y = snow.p[k + 1] - fall * dt;
-        let z = snow.p[k + 2] + (0.75 * dz + 0.5 * wob) * dt;
-        if (y < -170) {
-          y += 340;
-          x = (rnd() * 2 - 1) * 260;
-          z = (rnd() * 2 - 1) * 260;
-        }
-        x = wrap(x);
-        z = wrap(z);
-        snow.p[k] = x;
-        snow.p[k + 1] = y;
-        snow.p[k + 2] = z;
-        out[k] = f.x + x;
-        out[k + 1] = f.y + y;
-        out[k + 2] = f.z + z;
+        keep(snow.p, k, snow.p[k] + (0.75 * dx + wob) * dt, snow.p[k + 1] - fall * dt, snow.p[k + 2] + (0.75 * dz + 0.5 * wob) * dt);
+        out[k] = f.x + snow.p[k];
+        out[k + 1] = f.y + snow.p[k + 1];
+        out[k + 2] = f.z + snow.p[k + 2];
       }
       this.snowMesh.geometry.setDrawRange(0, n);
       this.snowMesh.geometry.attributes.position.needsUpdate = true;

@@ -15,7 +15,8 @@ const GOLDENS = path.resolve(__dirname, "../fixtures/displays");
 let session = null;
 async function displayPage() {
   if (session) return session.page;
-  session = await B.openPage({ path: "js/du.js", viewport: { width: 1800, height: 1200 } });
+  // A blank first page: a script opened as a document makes Chromium ask for /favicon.ico.
+  session = await B.openPage({ url: "about:blank", viewport: { width: 1800, height: 1200 } });
   const { fontLoaded } = await openDisplayPage(session.page, session.serverUrl);
   assert.equal(fontLoaded, true, "the display font loads from vendor/fonts");
   return session.page;

@@ -220,3 +220,141 @@ test("the displays are drawn through the display set about 18 times a second", (
   assert.equal(draws, cp.stats.displayFrames, "nothing while inactive");
   cp.dispose();
 });
+
+// Expected instances of each part kind from the built panels: every cell by what it shows.
+function expectedParts(cp) {
+  const n = {};
+  const add = (kind, k) => (n[kind] = (n[kind] || 0) + k);
+  for (const rec of cp._panels) {
+    for (const cell of rec.cells) {
+      const c = cell.control;
+      switch (cell.visual) {
+        case "pb":
+        case "pbg":
+          add("pbCap", 1);
+          add("pbBezel", 4);
+          if (c.kind === "pbg") add(c.red ? "guardRed" : "guardDark", 3);
+          break;
+        case "rot":
+        case "knob":
+          for (const k of ["rotSkirt", "rotBody", "rotPointer"]) add(k, 1);
+          if (cell.apuStart) add("pbCap", 1);
+          break;
+        case "tg":
+        case "gtg":
+          add("tgBase", 1);
+          add("tgLever", 1);
+          if (c.kind === "gtg") add("gtgCover", 3);
+          if (cell.fn && /^eng-master-/.test(cell.fn.id)) add("guardDark", 2);
+          if (cell.lamp737) add("lamp", 1);
+          if (cell.engLamp) add("lamp", 1);
+          break;
+        case "lamp":
+          add("lamp", 1);
+          break;
+        case "fire":
+          add("fireHandle", 1);
+          break;
+        case "disp":
+        case "freq":
+          add("dispWin", 1);
+          break;
+        case "kp": {
+          const m = /(\d+)x(\d+)/.exec(c.extra || "4x2");
+          add("kpKey", +m[1] * +m[2]);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  if (cp.L.fam === "a350") {
+    add("kbKey", 2 * 4 * 10);
+    add("trackball", 2);
+  }
+  if (cp.L.fam === "b787") add("kbKey", 2 * 4 * 9);
+  return n;
+}
+
+test("switch parts: one instanced mesh per kind for the whole deck, one instance per cell of the kind", () => {
+  for (const key of TYPES) {
+    const cp = new C3(THREE, key, {});
+    const want = expectedParts(cp);
+    const got = {};
+    const kinds = [];
+    cp.group.traverse((o) => {
+      if (o.isInstancedMesh) {
+        kinds.push(o.userData.kind);
+        got[o.userData.kind] = o.count;
+      }
+    });
+    assert.deepEqual(got, want, key);
+    assert.equal(new Set(kinds).size, kinds.length, key + ": no kind split over several meshes");
+    cp.dispose();
+  }
+  // straight from the A320 tables: three fire handles on the overhead, the transponder keypad's 4 × 2 keys
+  const a = new C3(THREE, "A320neo", {});
+  const rows = (list) => list.reduce((acc, p) => acc.concat(...p.rows), []);
+  const specs = rows(FS.OVERHEAD_LAYOUTS.a320).concat(rows(FS.PEDESTAL_LAYOUTS.a320.panels));
+  assert.equal(a.switchParts.fireHandle.count, specs.filter((s) => s.startsWith("fire|")).length);
+  assert.equal(a.switchParts.kpKey.count, specs.filter((s) => s.startsWith("kp|")).map((s) => s.split("|")[2] || "4x2")
+    .reduce((sum, cr) => sum + cr.split("x")[0] * cr.split("x")[1], 0));
+  a.dispose();
+});
+
+test("switch parts sit on their plates, also on the sloped overhead and the keyboards", () => {
+  for (const key of ["A320neo", "B777-300ER", "A350-900"]) {
+    const cp = new C3(THREE, key, {});
+    cp.group.updateMatrixWorld(true);
+    const caps = cp.switchParts.pbCap;
+    const m = new THREE.Matrix4();
+    const p = new THREE.Vector3();
+    const q = new THREE.Quaternion();
+    const s = new THREE.Vector3();
+    let checked = 0;
+    for (const rec of cp._panels) {
+      const normal = new THREE.Vector3(0, 0, 1).transformDirection(rec.grp.matrixWorld);
+      for (const cell of rec.cells) {
+        const mv = cell.capMover;
+        if (!mv) continue;
+        caps.getMatrixAt(mv.insts[0].i, m);
+        m.decompose(p, q, s);
+        const want = rec.grp.localToWorld(new THREE.Vector3(cell.x, cell.y, 0));
+        assert.ok(p.distanceTo(want) < 1e-6, `${key} ${rec.p.n}/${cell.control.label}: cap on its cell`); // float32 instance data
+        // the cap stands out along the plate's normal (down on the overhead, up on the pedestal)
+        const up = new THREE.Vector3(0, 0, 1).applyQuaternion(q);
+        assert.ok(up.dot(normal) > 0.999, `${key} ${rec.p.n}: cap faces out of the plate`);
+        assert.ok(Math.abs(s.z - 0.004) < 1e-7, "cap up at rest");
+        checked++;
+      }
+    }
+    assert.ok(checked > 0, key);
+    const kb = cp.switchParts.kbKey;
+    if (kb) {
+      // keyboard keys lie on the pedestal top, within the pedestal
+      for (let i = 0; i < kb.count; i++) {
+        kb.getMatrixAt(i, m);
+        m.decompose(p, q, s);
+        assert.ok(Math.abs(p.y - (cp.pedestal.top + 0.0111)) < 1e-6 && Math.abs(p.x) < cp.pedestal.hw, key + " key " + i);
+      }
+    }
+    cp.dispose();
+  }
+});
+
+test("dispose frees the switch parts' meshes, shapes and materials", () => {
+  const cp = new C3(THREE, "B787-9", {});
+  const freed = new Set();
+  const owned = new Set();
+  for (const mesh of Object.values(cp.switchParts)) {
+    for (const o of [mesh, mesh.geometry, mesh.material]) {
+      owned.add(o);
+      o.addEventListener("dispose", () => freed.add(o));
+    }
+  }
+  assert.ok(owned.size >= 3);
+  cp.dispose();
+  for (const o of owned) assert.ok(freed.has(o), (o.name || o.type) + " disposed");
+  assert.deepEqual(Object.keys(cp.switchParts), []);
+});

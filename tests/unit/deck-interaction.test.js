@@ -270,3 +270,139 @@ test("MCDU face clicks press keys on the pilot's own unit", () => {
   assert.equal(cp.mcdus[0].mcdu.sp, "");
   cp.dispose();
 });
+
+// ---------------------------------------------------------------- moving switch parts
+function findCell(cp, panel, label, kind) {
+  for (const rec of cp._panels) {
+    if (rec.p.n !== panel) continue;
+    const cell = rec.cells.find((c) => c.control.label === label && (!kind || c.control.kind === kind));
+    if (cell) return { rec, cell };
+  }
+  throw new Error("no cell " + panel + "/" + label);
+}
+
+// A camera 0.25 m in front of a hit box, looking straight at it.
+function cameraOn(mesh) {
+  const cam = new THREE.PerspectiveCamera(50, 1.5, 0.01, 10);
+  mesh.updateMatrixWorld(true);
+  const p = mesh.getWorldPosition(new THREE.Vector3());
+  const n = new THREE.Vector3(0, 0, 1).transformDirection(mesh.matrixWorld);
+  cam.position.copy(p).addScaledVector(n, 0.25);
+  cam.lookAt(p);
+  cam.updateMatrixWorld(true);
+  return cam;
+}
+
+// What a cell's moving part shows, read back from its instance matrix in the panel's frame.
+function shown(cell) {
+  const mv = cell.mover || cell.capMover;
+  const inst = mv.insts[0];
+  const m = new THREE.Matrix4();
+  inst.mesh.getMatrixAt(inst.i, m);
+  const local = new THREE.Matrix4().copy(inst.base).invert().multiply(m);
+  const e = local.elements;
+  switch (inst.kind) {
+    case "rotPointer":
+      return -Math.atan2(e[1], e[0]); // rotation about the plate's normal
+    case "tgLever":
+      return 0.004 - e[9]; // how far the lever's tip stands below its up position
+    default:
+      return e[10]; // how far a cap or handle stands out of the plate
+  }
+}
+
+test("clicking a switch through pick and perform moves its part, eased every frame to the set angle or offset", () => {
+  const deg = (i, n, step) => (i - (n - 1) / 2) * (step || Math.min(0.6, 2.4 / Math.max(1, n - 1)));
+  const cases = [
+    // type, panel, label, kind, mouse button (1 left, -1 right), shown before, shown after
+    ["A320neo", "WIPER", "WIPER", "rot", 1, deg(1, 3), deg(2, 3)],
+    ["A320neo", "WIPER", "WIPER", "rot", -1, deg(1, 3), deg(0, 3)],
+    ["A320neo", "AIR COND", "COCKPIT", "knob", -1, 0, (0.4 - 0.5) * 4.8],
+    ["A320neo", "CABIN PRESS", "MAN V/S CTL", "tg", 1, 0, 0.008],
+    ["A320neo", "SIGNS", "NO SMOKING", "tg", 1, 0.008, 0], // starts at OFF (last), wraps to ON
+    ["A320neo", "FIRE", "ENG 1", "fire", 1, 0.012, 0.026],
+    ["A320neo", "AIR COND", "X BLEED", "rot", 1, deg(1, 3), deg(2, 3)],
+    ["A320neo", "PARK BRK", "PARK BRK", "rot", 1, deg(0, 2, 1.2), deg(1, 2, 1.2)],
+    ["B737-800", "ELECTRICAL", "BAT", "gtg", 1, 0.008, 0],
+  ];
+  for (const [typeKey, panel, label, kind, dir, before, after] of cases) {
+    const what = `${typeKey} ${panel}/${label} (${dir > 0 ? "left" : "right"})`;
+    const fm = new FS.FlightModel(typeKey, { groundHeightFn: () => 0 });
+    fm.sys.setColdDark();
+    fm.setParkingBrake(false);
+    const cp = new C3(THREE, typeKey, { sim: { fm, hud: { notify() {} }, lights: {} } });
+    cp.setActive(true, null, null, "L");
+    const { cell } = findCell(cp, panel, label, kind);
+    cp.update(1 / 60, { electricalPower: true });
+    assert.ok(Math.abs(shown(cell) - before) < 1e-6, `${what}: at rest ${shown(cell)} ≠ ${before}`);
+    const hit = cp.pick(0, 0, cameraOn(cell.hit));
+    assert.ok(hit && hit.ctl === cell.hit.userData.ctl, what + ": the pick finds the cell");
+    cp.perform(hit, 1, dir);
+    cp.update(1 / 60, { electricalPower: true });
+    const f = Math.min(1, 16 / 60);
+    assert.ok(Math.abs(shown(cell) - (before + (after - before) * f)) < 1e-6, `${what}: one frame eases by min(1, 16 dt)`);
+    for (let i = 0; i < 60; i++) cp.update(1 / 60, { electricalPower: true });
+    assert.ok(Math.abs(shown(cell) - after) < 1e-6, `${what}: settles at ${after} (${shown(cell)})`);
+    cp.dispose();
+  }
+});
+
+test("a pressed push button sinks for a moment and comes back; nothing is uploaded while nothing moves", () => {
+  const cp = new C3(THREE, "A320neo", { sim: { hud: { notify() {} } } });
+  cp.setActive(true, null, null, "L");
+  const { cell } = findCell(cp, "CALLS", "MECH", "pb");
+  const caps = cp.switchParts.pbCap;
+  for (let i = 0; i < 3; i++) cp.update(1 / 60, { electricalPower: true });
+  const v0 = caps.instanceMatrix.version;
+  cp.update(1 / 60, { electricalPower: true });
+  assert.equal(caps.instanceMatrix.version, v0, "at rest: no upload");
+  cp.perform(cp.pick(0, 0, cameraOn(cell.hit)), 1, 1);
+  cp.update(1 / 60, { electricalPower: true });
+  assert.ok(caps.instanceMatrix.version > v0, "moving: uploaded");
+  assert.ok(Math.abs(shown(cell) - (0.004 - 0.003 * 0.5)) < 1e-6, "travel speed 30: half way in one 1/60 s frame");
+  for (let i = 0; i < 8; i++) cp.update(1 / 60, { electricalPower: true });
+  assert.ok(Math.abs(shown(cell) - 0.001) < 1e-6, "sunk while held (0.18 s)");
+  for (let i = 0; i < 30; i++) cp.update(1 / 60, { electricalPower: true });
+  assert.ok(Math.abs(shown(cell) - 0.004) < 1e-7, "back up");
+  cp.dispose();
+});
+
+test("bound switches follow the systems: a battery switched elsewhere, the APU master", () => {
+  const { sys, cp } = coldDeck("B737-800");
+  cp.setActive(true, null, null, "L");
+  const bat = findCell(cp, "ELECTRICAL", "BAT", "gtg").cell;
+  const apu = findCell(cp, "LANDING / APU / START", "APU", "rot").cell;
+  cp.update(1 / 60, { electricalPower: false });
+  assert.ok(Math.abs(shown(bat) - 0.008) < 1e-6, "battery off: lever down");
+  assert.ok(Math.abs(shown(apu) - -0.6) < 1e-6, "APU OFF");
+  sys.set("bat1", true);
+  sys.set("apuMaster", true);
+  for (let i = 0; i < 60; i++) cp.update(1 / 60, { electricalPower: true });
+  assert.ok(Math.abs(shown(bat)) < 1e-6, "battery on: lever up");
+  assert.ok(Math.abs(shown(apu)) < 1e-6, "APU ON");
+  cp.dispose();
+});
+
+test("APU START boxes are reachable by a click from the pilot's seat", () => {
+  for (const typeKey of ["A320neo", "B737-800", "B777-300ER", "B787-9", "E190"]) {
+    const { sys, cp } = coldDeck(typeKey);
+    sys.set("bat1", true);
+    cp.setActive(true, null, null, "L");
+    const e = cp.ctlById["apu-start"];
+    assert.ok(e, typeKey + " has an APU START control");
+    const cam = new THREE.PerspectiveCamera(60, 1.6, 0.01, 100);
+    cp.group.updateMatrixWorld(true);
+    cam.position.copy(cp.eyeL.getWorldPosition(new THREE.Vector3()));
+    cam.lookAt(e.mesh.getWorldPosition(new THREE.Vector3()));
+    cam.updateMatrixWorld(true);
+    const hit = cp.pick(0, 0, cam);
+    assert.ok(hit && hit.ctl === e.control, typeKey + ": the click lands on APU START, not " + (hit && hit.ctl && hit.ctl.id));
+    // Airbus decks: MASTER SW first; the Boeing START box switches the master on itself
+    if (cp.ctlById.apu) cp.ctlById.apu.control.click(1);
+    else assert.equal(e.control.tip, "APU START (转到 START, 松手回 ON)");
+    cp.perform(hit, 1, 1);
+    assert.equal(sys.sw.apuMaster, true, typeKey + ": master on");
+    assert.equal(sys.apu.state, "starting", typeKey + ": START pressed");
+    cp.dispose();
+  }
+});

@@ -502,6 +502,9 @@
     this._dark = false;
     this._sm = { pitch: 0, roll: 0 };
     this._panels = [];
+    this._partList = {};
+    this._movers = [];
+    this.switchParts = {};
     this._repeat = new KnobRepeat(o.timers);
     this._lastWheel = 0;
     this.fn = FS.Cockpit3D.buildFunctions ? FS.Cockpit3D.buildFunctions(this) : {};
@@ -643,6 +646,7 @@
     this._buildOverhead();
     this._buildPilotControls();
     this._buildSeats();
+    this._finishParts();
     this._bake();
   };
 
@@ -847,7 +851,7 @@
     // MCDUs (keyboards drawn as plates on the a350 and b787)
     const mz = z0 + 0.11;
     if (L.fam === "a350" || L.fam === "b787") {
-      for (const s of [-1, 1]) this._box(ped, 0.86 * hw, 0.01, 0.15, this.mat.black, s * hw / 2, top + 0.006, mz, L.fam === "a350" ? "KCCU" : "MFK");
+      for (const s of [-1, 1]) this._buildKeyboard(ped, L.fam === "a350" ? "KCCU" : "MFK", s * hw / 2, top, mz, 0.86 * hw);
     } else {
       for (const s of [-1, 1]) {
         const grp = new THREE.Group();
@@ -936,6 +940,59 @@
         this._buildSwitchPanel(ped, p, [x, top + 0.004, z], [-Math.PI / 2, 0, 0]);
       }
     }
+  };
+
+  /** A keyboard plate on the pedestal: "KCCU" (4 × 10 keys and a trackball) or "MFK" (4 × 9 keys). */
+  C._buildKeyboard = function (ped, name, x, top, z, w) {
+    const THREE = this.THREE;
+    const d = 0.15;
+    this._box(ped, w, 0.01, d, this.mat.black, x, top + 0.006, z, name);
+    const grp = new THREE.Group();
+    grp.name = "keyboard:" + name;
+    grp.position.set(x, top + 0.0111, z);
+    grp.rotation.x = -Math.PI / 2;
+    ped.add(grp);
+    const kccu = name === "KCCU";
+    const cols = kccu ? 10 : 9;
+    const rows = 4;
+    // plate: local x right, y forward
+    const c = makeCanvas(Math.min(1024, Math.round(w * 1400)), Math.round(d * 1400));
+    const ctx = ctx2d(c);
+    const sx = c.width / w;
+    const X = (px) => (px + w / 2) * sx;
+    const Y = (py) => (d / 2 - py) * sx;
+    const pitchX = (0.92 * w) / cols;
+    const pitchY = 0.021;
+    const y0 = kccu ? 0.052 : 0.042;
+    if (ctx) {
+      ctx.fillStyle = "#2b2f34";
+      ctx.fillRect(0, 0, c.width, c.height);
+      ctx.strokeStyle = "#111316";
+      ctx.lineWidth = 3;
+      ctx.strokeRect(1.5, 1.5, c.width - 3, c.height - 3);
+      ctx.fillStyle = "#0f1113";
+      ctx.fillRect(X(-cols * pitchX / 2 - 0.002), Y(y0 + pitchY / 2 + 0.002), (cols * pitchX + 0.004) * sx, (rows * pitchY + 0.004) * sx);
+      ctx.fillStyle = "#d8dcdf";
+      ctx.font = "bold " + Math.round(0.006 * sx) + "px sans-serif";
+      ctx.textAlign = "left";
+      ctx.textBaseline = "middle";
+      ctx.fillText(name, X(-w / 2 + 0.008), Y(-d / 2 + 0.008));
+      if (kccu) {
+        ctx.beginPath();
+        ctx.arc(X(0), Y(-0.04), 0.026 * sx, 0, Math.PI * 2);
+        ctx.fillStyle = "#15171a";
+        ctx.fill();
+      }
+    }
+    this._plane(grp, w, d, this._mat("#ffffff", { map: this._canvasTex(c), integral: true }), 0, 0, 0, "plate");
+    const kw = 0.82 * pitchX;
+    for (let r = 0; r < rows; r++) {
+      for (let k = 0; k < cols; k++) this._part("kbKey", grp, (k - (cols - 1) / 2) * pitchX, y0 - r * pitchY, 0, kw, 0.016, 0.005);
+    }
+    if (kccu) {
+      this._part("trackball", grp, 0, -0.04, 0, 0.02, 0.02, 0.009);
+    }
+    return grp;
   };
 
   C._flapNames = function () {
@@ -1089,6 +1146,351 @@
     return Math.min(1, s);
   }
 
+  // ---------------------------------------------------------------- switch parts
+  // Identical parts of the switch panels are instances of one mesh per kind and material for the
+  // whole deck. Unit shapes stand on the plate (z 0..1 along the plate's normal) and are scaled per
+  // instance; a moving part eases its value towards its target every frame.
+  const PART_KINDS = {
+    pbCap: { shape: "sleeve", hex: "#0a0b0c" },
+    pbBezel: { shape: "box", hex: "#8a9097" },
+    guardRed: { shape: "box", hex: "#C21D1D" },
+    guardDark: { shape: "box", hex: "#1F2124" },
+    rotSkirt: { shape: "cyl", hex: "#15171a" },
+    rotBody: { shape: "cyl", hex: null },
+    rotPointer: { shape: "box", hex: "#111316" },
+    tgBase: { shape: "box", hex: "#0b0c0d" },
+    tgLever: { shape: "box", hex: "#d9dcdf" },
+    gtgCover: { shape: "box", hex: "#C21D1D" },
+    fireHandle: { shape: "handle", hex: "#B51414" },
+    lamp: { shape: "sleeve", hex: "#1A1C1E" },
+    dispWin: { shape: "sleeve", hex: "#101215" },
+    kpKey: { shape: "box", hex: "#2a2d31" },
+    kbKey: { shape: "box", hex: "#17191c" },
+    trackball: { shape: "cyl", hex: "#3b4047" },
+  };
+  const PART_SPEED = 16;
+  const PB_SPEED = 30;
+  const PB_UP = 0.004;
+  const PB_DOWN = 0.001;
+  const PB_PRESS_S = 0.18;
+  const FIRE_IN = 0.012;
+  const FIRE_OUT = 0.026;
+  const TG_TRAVEL = 0.008;
+  const TG_STALK = 0.011;
+
+  /** Rotary pointer angle (rad) of position index i of n. */
+  function rotaryAngle(i, n, step) {
+    return (i - (n - 1) / 2) * (step || Math.min(0.6, 2.4 / Math.max(1, n - 1)));
+  }
+  /** Continuous knob pointer angle (rad) of a value 0..1. */
+  function knobAngle(v) {
+    return (v - 0.5) * 4.8;
+  }
+  /** One easing step towards the target, snapped within 0.0001. */
+  function easeStep(v, target, speed, dt) {
+    if (v === target) return v;
+    const n = v + (target - v) * Math.min(1, speed * dt);
+    return Math.abs(target - n) < 1e-4 ? target : n;
+  }
+
+  // Face shading baked into the unit shapes: the face towards the viewer brightest.
+  function shadeShape(THREE, geo) {
+    const nor = geo.attributes.normal;
+    const col = new Float32Array(nor.count * 3);
+    for (let i = 0; i < nor.count; i++) {
+      const s = Math.min(1, Math.max(0.3, 0.64 + 0.36 * nor.getZ(i) + 0.1 * nor.getY(i)));
+      col[3 * i] = col[3 * i + 1] = col[3 * i + 2] = s;
+    }
+    geo.setAttribute("color", new THREE.BufferAttribute(col, 3));
+    return geo;
+  }
+
+  C._partShape = function (shape) {
+    const THREE = this.THREE;
+    this._shapes = this._shapes || {};
+    if (this._shapes[shape]) return this._shapes[shape];
+    let g;
+    if (shape === "cyl") {
+      g = new THREE.CylinderGeometry(1, 1, 1, 20);
+      g.rotateX(Math.PI / 2);
+    } else {
+      g = new THREE.BoxGeometry(1, 1, 1);
+      if (shape === "sleeve") {
+        // the four walls only: the face (legend) painted on the plate shows through
+        g.setIndex(Array.from(g.index.array).slice(0, 24));
+        g.clearGroups();
+      } else if (shape === "handle") {
+        // the caption texture on the front face only; every other face samples its plain corner
+        const uv = g.attributes.uv;
+        for (let i = 0; i < uv.count; i++) if (i < 16 || i >= 20) uv.setXY(i, 0.03, 0.03);
+      }
+    }
+    g.translate(0, 0, 0.5);
+    shadeShape(THREE, g);
+    this._geos.add(g);
+    this._shapes[shape] = g;
+    return g;
+  };
+
+  /** Registers one instance of a part kind on a panel group; the instance's local matrix is set by the caller. */
+  C._part = function (kind, grp, x, y, z, sx, sy, sz) {
+    const list = (this._partList[kind] = this._partList[kind] || []);
+    const m = new this.THREE.Matrix4();
+    m.makeScale(sx, sy, sz).setPosition(x, y, z);
+    const inst = { kind, grp, local: m, mesh: null, i: list.length, base: null };
+    list.push(inst);
+    return inst;
+  };
+
+  /** A moving part: value eased towards target() every frame; pose(v) rewrites its instances' local matrices. */
+  C._mover = function (cell, insts, speed, target, pose) {
+    const v0 = num(target(), 0);
+    const mv = { cell, insts, speed, target, pose, v: v0 };
+    pose(v0);
+    this._movers.push(mv);
+    if (cell) cell.mover = mv;
+    return mv;
+  };
+
+  const _q = { q: null, e: null, p: null, s: null };
+  function trs(THREE, m, x, y, z, rx, rz, sx, sy, sz) {
+    if (!_q.q) {
+      _q.q = new THREE.Quaternion();
+      _q.e = new THREE.Euler();
+      _q.p = new THREE.Vector3();
+      _q.s = new THREE.Vector3();
+    }
+    _q.e.set(rx, 0, rz, "ZYX");
+    _q.q.setFromEuler(_q.e);
+    return m.compose(_q.p.set(x, y, z), _q.q, _q.s.set(sx, sy, sz));
+  }
+
+  /** The cell's 3D parts by its visual, with the moving ones registered. */
+  C._cellParts = function (rec, cell) {
+    const THREE = this.THREE;
+    const c = cell.control;
+    const g = rec.grp;
+    const x = cell.x;
+    const y = cell.y;
+    const P = (kind, px, py, pz, sx, sy, sz) => this._part(kind, g, px, py, pz, sx, sy, sz);
+    switch (cell.visual) {
+      case "pb":
+      case "pbg": {
+        const w = Math.min(0.022, 0.8 * cell.cw);
+        const h = Math.min(0.019, 0.55 * cell.rh);
+        this._capParts(cell, g, x, y, w, h);
+        if (c.kind === "pbg") {
+          const kind = c.red ? "guardRed" : "guardDark";
+          const gx = w / 2 + 0.0027;
+          P(kind, x - gx, y, 0, 0.0014, h + 0.004, 0.011);
+          P(kind, x + gx, y, 0, 0.0014, h + 0.004, 0.011);
+          P(kind, x, y - h / 2 - 0.0027, 0, 2 * gx + 0.0014, 0.0014, 0.006);
+        }
+        break;
+      }
+      case "rot":
+      case "knob": {
+        const r = Math.min(c.kind === "knob" ? 0.009 : 0.008, 0.3 * cell.cw, 0.22 * cell.rh);
+        P("rotSkirt", x, y, 0, 1.25 * r, 1.25 * r, 0.003);
+        const hb = c.kind === "knob" ? 0.009 : 0.007;
+        P("rotBody", x, y, 0, r, r, hb);
+        const ptr = P("rotPointer", x, y, hb, 0.0018, 1.5 * r, 0.0012);
+        const d = 0.25 * r;
+        this._mover(cell, [ptr], PART_SPEED, this._rotTarget(cell), (a) => {
+          trs(THREE, ptr.local, x + Math.sin(a) * d, y + Math.cos(a) * d, hb, 0, -a, 0.0018, 1.5 * r, 0.0012);
+        });
+        if (cell.apuStart) this._capParts(cell.apuStart, g, cell.apuStart.x, y, 0.009, 0.01, true);
+        break;
+      }
+      case "tg":
+      case "gtg": {
+        P("tgBase", x, y, 0, 0.012, 0.016, 0.003);
+        const lever = P("tgLever", x, y, 0.003, 0.0026, 0.0026, TG_STALK);
+        this._mover(cell, [lever], PART_SPEED, this._tgTarget(cell), (down) => {
+          const dy = TG_TRAVEL / 2 - down;
+          trs(THREE, lever.local, x, y, 0.003, -Math.asin(clamp(dy / TG_STALK, -1, 1)), 0, 0.0026, 0.0026, TG_STALK);
+        });
+        if (c.kind === "gtg") {
+          P("gtgCover", x - 0.008, y, 0, 0.0012, 0.02, 0.016);
+          P("gtgCover", x + 0.008, y, 0, 0.0012, 0.02, 0.016);
+          P("gtgCover", x, y + 0.0094, 0, 0.0148, 0.0012, 0.016);
+        }
+        if (cell.fn && /^eng-master-/.test(cell.fn.id)) {
+          P("guardDark", x - 0.0095, y, 0, 0.0015, 0.018, 0.016);
+          P("guardDark", x + 0.0095, y, 0, 0.0015, 0.018, 0.016);
+        }
+        if (cell.lamp737) P("lamp", x, y + 0.0135, 0, Math.min(0.022, 0.9 * cell.cw) + 0.0016, 0.0076, 0.0015);
+        if (cell.engLamp) P("lamp", x, y - 0.0125, 0, 0.0116, 0.0056, 0.0015);
+        break;
+      }
+      case "lamp":
+        P("lamp", x, y, 0, 0.0236, 0.0116, 0.002);
+        break;
+      case "fire": {
+        const hd = P("fireHandle", x, y, 0, 0.05, 0.026, FIRE_IN);
+        const key = cell.key;
+        this._mover(cell, [hd], PART_SPEED, () => (this.gen[key] ? FIRE_OUT : FIRE_IN), (out) => {
+          hd.local.makeScale(0.05, 0.026, out).setPosition(x, y, 0);
+        });
+        break;
+      }
+      case "disp":
+      case "freq":
+        P("dispWin", x, y, 0, 0.0376, 0.0156, 0.0015);
+        break;
+      case "kp": {
+        const m = /(\d+)x(\d+)/.exec(c.extra || "4x2") || [0, 4, 2];
+        const cols = Math.max(1, +m[1]);
+        const rows = Math.max(1, +m[2]);
+        const kw = Math.min(0.012, (0.9 * cell.cw) / cols);
+        const kh = Math.min(0.01, (0.8 * cell.rh) / rows);
+        for (let a = 0; a < cols; a++) {
+          for (let b = 0; b < rows; b++) P("kpKey", x + (a - (cols - 1) / 2) * kw * 1.15, y - (b - (rows - 1) / 2) * kh * 1.2, 0, kw, kh, 0.003);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  };
+
+  /** A push-button cap with its four bezel strips; the cap sinks for a moment when pressed. */
+  C._capParts = function (owner, g, x, y, w, h, noBezel) {
+    const cap = this._part("pbCap", g, x, y, 0, w, h, PB_UP);
+    if (!noBezel) {
+      const t = 0.0012;
+      this._part("pbBezel", g, x, y + h / 2 + t / 2, 0, w + 2 * t, t, 0.002);
+      this._part("pbBezel", g, x, y - h / 2 - t / 2, 0, w + 2 * t, t, 0.002);
+      this._part("pbBezel", g, x - w / 2 - t / 2, y, 0, t, h, 0.002);
+      this._part("pbBezel", g, x + w / 2 + t / 2, y, 0, t, h, 0.002);
+    }
+    const mv = this._mover(null, [cap], PB_SPEED, () => (owner.pressT != null && this._t - owner.pressT < PB_PRESS_S ? PB_DOWN : PB_UP), (hgt) => {
+      cap.local.makeScale(w, h, hgt).setPosition(x, y, 0);
+    });
+    owner.capMover = mv;
+    return mv;
+  };
+
+  /** The pointer angle a rotary or knob cell should show. */
+  C._rotTarget = function (cell) {
+    const c = cell.control;
+    const key = cell.key;
+    if (cell.freqKnob) {
+      return () => {
+        const id = cell.panel.radioSel;
+        const r = this.radios[id];
+        const hf = /^HF/.test(id);
+        const lo = hf ? 2 : 118;
+        const hi = hf ? 29.999 : 136.99;
+        return knobAngle(clamp((num(r && r.stby, lo) - lo) / (hi - lo), 0, 1));
+      };
+    }
+    if (cell.fn && cell.index) {
+      const n = Math.max(1, (cell.positions || []).length);
+      const step = cell.fn.step;
+      return () => rotaryAngle(cell.index(), n, step);
+    }
+    if (c.kind === "knob") return () => knobAngle(num(this.gen[key], 0.5));
+    const n = Math.max(1, positionsOf(c.extra).length);
+    return () => rotaryAngle(num(this.gen[key], 0), n);
+  };
+
+  /** How far a toggle lever stands below its first (up) position. */
+  C._tgTarget = function (cell) {
+    if (cell.onOff) return () => cell.onOff() * TG_TRAVEL;
+    const n = positionsOf(cell.control.extra).length;
+    const key = cell.key;
+    return () => (n > 1 ? (num(this.gen[key], 0) / (n - 1)) * TG_TRAVEL : 0);
+  };
+
+  /** After the deck is built: one instanced mesh per part kind, each instance placed through its panel. */
+  C._finishParts = function () {
+    const THREE = this.THREE;
+    const grp = new THREE.Group();
+    grp.name = "switchParts";
+    this.group.add(grp);
+    this.group.updateMatrixWorld(true);
+    const inv = new THREE.Matrix4().copy(this.group.matrixWorld).invert();
+    const rel = new Map();
+    const relOf = (g) => {
+      let m = rel.get(g);
+      if (!m) {
+        m = new THREE.Matrix4().multiplyMatrices(inv, g.matrixWorld);
+        rel.set(g, m);
+      }
+      return m;
+    };
+    const tmp = new THREE.Matrix4();
+    for (const kind of Object.keys(PART_KINDS)) {
+      const list = this._partList[kind];
+      if (!list || !list.length) continue;
+      const def = PART_KINDS[kind];
+      const hex = def.hex || this.L.pal.knob;
+      const mat = kind === "fireHandle" ? this._fireMaterial() : this._mat(hex, { vc: true });
+      const mesh = new THREE.InstancedMesh(this._partShape(def.shape), mat, list.length);
+      mesh.name = "parts:" + kind;
+      mesh.frustumCulled = false;
+      mesh.userData.kind = kind;
+      for (const inst of list) {
+        inst.mesh = mesh;
+        inst.base = relOf(inst.grp);
+        mesh.setMatrixAt(inst.i, tmp.multiplyMatrices(inst.base, inst.local));
+      }
+      mesh.instanceMatrix.needsUpdate = true;
+      grp.add(mesh);
+      this.switchParts[kind] = mesh;
+    }
+    this._dirtyParts = new Set();
+  };
+
+  C._fireMaterial = function () {
+    const c = makeCanvas(128, 64);
+    const ctx = ctx2d(c);
+    if (ctx) {
+      ctx.fillStyle = "#ffffff";
+      ctx.fillRect(0, 0, 128, 64);
+      ctx.fillStyle = "#d8d8d8";
+      ctx.fillRect(4, 4, 120, 56);
+      ctx.fillStyle = "#2a0505";
+      ctx.font = "bold 30px sans-serif";
+      ctx.textAlign = "center";
+      ctx.textBaseline = "middle";
+      ctx.fillText("FIRE", 64, 34, 112);
+    }
+    const m = this._mat("#B51414", { vc: true, map: this._canvasTex(c) });
+    this._fireMat = m;
+    return m;
+  };
+
+  /** Moving parts: eased every frame; only meshes with a moved instance are uploaded again. */
+  C._moveParts = function (dt) {
+    const tmp = this._tmpM || (this._tmpM = new this.THREE.Matrix4());
+    const dirty = this._dirtyParts;
+    for (const mv of this._movers) {
+      const t = num(mv.target(), mv.v);
+      if (t === mv.v) continue;
+      mv.v = easeStep(mv.v, t, mv.speed, dt);
+      mv.pose(mv.v);
+      for (const inst of mv.insts) {
+        if (!inst.mesh) continue;
+        inst.mesh.setMatrixAt(inst.i, tmp.multiplyMatrices(inst.base, inst.local));
+        dirty.add(inst.mesh);
+      }
+    }
+    if (dirty.size) {
+      for (const m of dirty) m.instanceMatrix.needsUpdate = true;
+      dirty.clear();
+    }
+    // fire handles light under the fire test and the annunciator test
+    const lit = this.fireTest > 0 || this.annTest;
+    if (this._fireMat && lit !== !!this._fireLit) {
+      this._fireLit = lit;
+      if (lit) this._fireMat.color.setRGB(1, 42 / 255, 42 / 255);
+      else this._bright = -1;
+    }
+    if (lit && this._fireMat) this._fireMat.color.setRGB(1, 42 / 255, 42 / 255);
+  };
+
   // ---------------------------------------------------------------- switch panels
   C._buildSwitchPanel = function (parent, p, pos, rot) {
     const THREE = this.THREE;
@@ -1118,15 +1520,23 @@
         const cell = { control: c, x, y, cw: cwid, rh, row: i, col: j, panel: rec, key: "g:" + p.n + "/" + (c.label || "?") + "/" + i + "." + j };
         rec.cells.push(cell);
         this._makeCell(rec, cell);
+        this._cellParts(rec, cell);
       });
     });
     this._drawPanel(rec);
   };
 
-  C._cellHit = function (rec, cell, ctl) {
-    const w = Math.min(0.88 * cell.cw, 0.03);
+  C._cellHit = function (rec, cell, ctl, maxW) {
+    const w = Math.min(0.88 * cell.cw, 0.03, maxW || 1);
     const h = Math.min(0.8 * cell.rh, 0.03);
-    const m = this._hitBox(rec.grp, w, h, 0.012, cell.x, cell.y, 0.006, ctl);
+    // the moment of the last press (a pressed cap sinks for a moment)
+    const click = ctl.click;
+    ctl.click = (dir) => {
+      cell.pressT = this._t;
+      return click(dir);
+    };
+    // no more than 0.007 in front of the plate, so a neighbour standing further out (APU START) wins
+    const m = this._hitBox(rec.grp, w, h, 0.012, cell.x, cell.y, 0.001, ctl);
     cell.hit = m;
     return m;
   };
@@ -1307,6 +1717,7 @@
     if (c.kind === "knob" && !c.label) {
       cell.visual = "knob";
       cell.knobLabel = "FREQ";
+      cell.freqKnob = true;
       const step = (d) => {
         const id = rec.radioSel;
         const r = radios[id];
@@ -1384,17 +1795,37 @@
         fn.set(pos[i]);
         redraw();
       };
+      const apuStart = fn.id === "apu-rot" && this.fn.apu && this.fn["apu-start"];
+      // the rotary's own box leaves room for the START box at its right
+      const r = Math.min(0.008, 0.3 * cell.cw, 0.22 * cell.rh);
+      const sx = Math.min(cell.x + Math.max(0.015, 1.25 * r) + 0.0055, cell.x + cell.cw / 2 - 0.0045);
       this._cellHit(rec, cell, {
         id: fn.id, tip: fn.tip,
         click: (dir) => choose((cell.index() + (dir < 0 ? -1 : 1) + pos.length) % pos.length),
         wheel: (dir) => choose(clamp(cell.index() + dir, 0, pos.length - 1)),
-      });
+      }, apuStart ? 2 * (sx - cell.x - 0.005) : 0);
+      if (apuStart) {
+        const box = { x: sx, pressT: null };
+        cell.apuStart = box;
+        const ctl = {
+          id: "apu-start", tip: "APU START (转到 START, 松手回 ON)",
+          click: () => {
+            box.pressT = this._t;
+            this._cue("click");
+            if (!this.fn.apu.state()) this.fn.apu.press();
+            this.fn["apu-start"].press();
+            redraw();
+          },
+        };
+        box.hit = this._hitBox(rec.grp, 0.009, 0.01, 0.012, sx, cell.y, 0.006, ctl);
+      }
       return;
     }
     const hasState = typeof fn.state === "function";
     if (hasState && (c.kind === "tg" || c.kind === "gtg")) {
       cell.visual = c.kind;
       cell.onOff = () => (fn.state() ? 0 : 1);
+      if (typeof fn.lamp === "function") cell.engLamp = true;
       if (this.L.fam.startsWith("b737")) {
         const lampFor = boeingLamp(fn.id);
         if (lampFor) cell.lamp737 = lampFor;
@@ -1484,16 +1915,16 @@
   };
 
   // Draws a switch panel's plate with every cell's face; only when its signature moved.
+  // Only what is painted: pointers, levers and handles are 3D parts and move without a redraw.
   C._cellState = function (cell) {
     const key = cell.key;
     const s = { v: cell.visual };
     if (cell.fn) {
       if (cell.ann) s.a = cell.ann();
-      if (cell.index) s.i = cell.index();
-      if (cell.onOff) s.o = cell.onOff();
       if (cell.lamp737) s.l = this._lamp737Lit(cell);
+      if (cell.engLamp) s.e = this._dark ? null : cell.fn.lamp() || null;
       if (cell.fn.kind === "lamp") s.l = this.annTest || !!(cell.fn.lamp && cell.fn.lamp());
-    } else if (hasOwn(this.gen, key)) s.g = this.gen[key];
+    } else if (hasOwn(this.gen, key) && (cell.visual === "pb" || cell.visual === "pbg" || cell.visual === "fire")) s.g = this.gen[key];
     if (cell.freq) s.f = this.radios[cell.panel.radioSel][cell.freq];
     if (cell.radioSel) s.r = cell.panel.radioSel === cell.radioSel;
     return s;
@@ -1552,9 +1983,6 @@
           const h = Math.min(0.019, 0.55 * cell.rh);
           ctx.fillStyle = "#0a0b0c";
           ctx.fillRect(X(x - w / 2), Y(y + h / 2), w * sx, h * sy);
-          ctx.strokeStyle = "#8a9097";
-          ctx.lineWidth = 2;
-          ctx.strokeRect(X(x - w / 2), Y(y + h / 2), w * sx, h * sy);
           let lines = st.a;
           if (!lines && cell.legend) {
             const on = !!st.g || !!st.r;
@@ -1579,11 +2007,6 @@
               ctx.fillText(ln.t, X(x), Y(ly), w * sx * 0.95);
             });
           }
-          if (c.kind === "pbg") {
-            ctx.strokeStyle = c.red ? "#C21D1D" : "#1F2124";
-            ctx.lineWidth = 4;
-            ctx.strokeRect(X(x - w / 2 - 0.002), Y(y + h / 2 + 0.002), (w + 0.004) * sx, (h + 0.004) * sy);
-          }
           label(c.label, x, y + h / 2 + 0.005, lsz);
           break;
         }
@@ -1591,51 +2014,34 @@
         case "knob": {
           const r = Math.min(c.kind === "knob" ? 0.009 : 0.008, 0.3 * cell.cw, 0.22 * cell.rh);
           const pos = cell.positions || positionsOf(c.extra);
-          let ang;
-          if (c.kind === "knob" && !cell.fn) ang = (num(st.g, 0.5) - 0.5) * 4.8;
-          else {
-            const n = pos.length || 1;
-            const idx = st.i != null ? st.i : num(st.g, 0);
-            ang = (idx - (n - 1) / 2) * Math.min(0.6, 2.4 / Math.max(1, n - 1));
-          }
+          // contact shadow under the skirt
           ctx.beginPath();
-          ctx.arc(X(x), Y(y), 1.25 * r * sx, 0, Math.PI * 2);
-          ctx.fillStyle = "#15171a";
+          ctx.arc(X(x), Y(y), 1.4 * r * sx, 0, Math.PI * 2);
+          ctx.fillStyle = "rgba(0,0,0,0.35)";
           ctx.fill();
-          ctx.beginPath();
-          ctx.arc(X(x), Y(y), r * sx, 0, Math.PI * 2);
-          ctx.fillStyle = this.L.pal.knob;
-          ctx.fill();
-          ctx.strokeStyle = "#111";
-          ctx.lineWidth = Math.max(2, 0.0015 * sx);
-          ctx.beginPath();
-          ctx.moveTo(X(x), Y(y));
-          ctx.lineTo(X(x + Math.sin(ang) * r), Y(y + Math.cos(ang) * r));
-          ctx.stroke();
           const n = pos.length;
+          const step = cell.fn && cell.fn.step;
           pos.forEach((name, i) => {
-            const a = (i - (n - 1) / 2) * Math.min(0.6, 2.4 / Math.max(1, n - 1));
+            const a = rotaryAngle(i, n, step);
             label(name, x + Math.sin(a) * (r + 0.007), y + Math.cos(a) * (r + 0.007) - 0.001, 0.0042, "#d8dcdf");
           });
           label(cell.knobLabel || c.label, x, y - r - 0.006, lsz);
+          if (cell.apuStart) {
+            const bx = cell.apuStart.x;
+            ctx.fillStyle = "#0a0b0c";
+            ctx.fillRect(X(bx - 0.0045), Y(y + 0.005), 0.009 * sx, 0.01 * sy);
+            label("START", bx, y + 0.0078, 0.0034);
+          }
           break;
         }
         case "tg":
         case "gtg": {
-          const idx = st.o != null ? st.o : num(st.g, 0);
           const pos = positionsOf(c.extra);
-          const n = Math.max(2, cell.fn ? 2 : pos.length);
-          ctx.fillStyle = "#0b0c0d";
-          ctx.fillRect(X(x - 0.006), Y(y + 0.008), 0.012 * sx, 0.016 * sy);
-          const dy = 0.006 - (idx / (n - 1)) * 0.012;
-          ctx.fillStyle = "#d9dcdf";
-          ctx.beginPath();
-          ctx.arc(X(x), Y(y + dy), 0.0028 * sx, 0, Math.PI * 2);
-          ctx.fill();
-          if (c.kind === "gtg") {
-            ctx.strokeStyle = "#C21D1D";
-            ctx.lineWidth = 3;
-            ctx.strokeRect(X(x - 0.008), Y(y + 0.01), 0.016 * sx, 0.02 * sy);
+          ctx.fillStyle = "rgba(0,0,0,0.35)";
+          ctx.fillRect(X(x - 0.0072), Y(y + 0.0092), 0.0144 * sx, 0.0184 * sy);
+          if (cell.engLamp) {
+            ctx.fillStyle = st.e || "#1A1C1E";
+            ctx.fillRect(X(x - 0.005), Y(y - 0.0105), 0.01 * sx, 0.004 * sy);
           }
           if (!cell.fn && pos.length) {
             label(pos[0], x, y + 0.0095 + 0.002, 0.0044, "#cfd3d6");
@@ -1665,10 +2071,9 @@
           break;
         }
         case "fire": {
-          const lit = this.fireTest > 0 || test;
-          ctx.fillStyle = lit ? "#FF2A2A" : num(st.g, 0) ? "#d02020" : "#B51414";
-          ctx.fillRect(X(x - 0.025), Y(y + 0.013), 0.05 * sx, 0.026 * sy);
-          label(c.extra || "FIRE", x, y, 0.006, "#ffffff");
+          // the handle is a 3D part with its caption; the plate keeps its well
+          ctx.fillStyle = "#1a0a0a";
+          ctx.fillRect(X(x - 0.026), Y(y + 0.014), 0.052 * sx, 0.028 * sy);
           label(c.label, x, y + 0.018, lsz * 1.2);
           label(num(st.g, 0) ? "PULLED" : "PUSH", x, y - 0.017, 0.0045);
           break;
@@ -1691,14 +2096,11 @@
           const rows = +m[2];
           const kw = Math.min(0.012, (0.9 * cell.cw) / cols);
           const kh = Math.min(0.01, (0.8 * cell.rh) / rows);
-          ctx.fillStyle = "#2a2d31";
-          for (let a = 0; a < cols; a++) {
-            for (let b = 0; b < rows; b++) {
-              const kx = x + (a - (cols - 1) / 2) * kw * 1.15;
-              const ky = y - (b - (rows - 1) / 2) * kh * 1.2;
-              ctx.fillRect(X(kx - kw / 2), Y(ky + kh / 2), kw * sx, kh * sy);
-            }
-          }
+          // the keys are 3D parts; the plate shows their recess
+          ctx.fillStyle = "rgba(0,0,0,0.4)";
+          const bw = ((cols - 1) * 1.15 + 1) * kw + 0.002;
+          const bh = ((rows - 1) * 1.2 + 1) * kh + 0.002;
+          ctx.fillRect(X(x - bw / 2), Y(y + bh / 2), bw * sx, bh * sy);
           label(c.label, x, y + (rows * kh * 1.2) / 2 + 0.004, lsz);
           break;
         }
@@ -2202,6 +2604,7 @@
     this._applyLighting();
     this._dark = st.electricalPower === false;
     this._animate(d, st);
+    this._moveParts(d);
     // displays
     const ds = this._displaySet();
     if (ds) {
@@ -2325,6 +2728,10 @@
     for (const g of this._geos) g.dispose();
     for (const m of this._mats) m.dispose();
     for (const t of this._texs) t.dispose();
+    for (const kind of Object.keys(this.switchParts)) this.switchParts[kind].dispose();
+    this.switchParts = {};
+    this._movers.length = 0;
+    this._partList = {};
     this._geos.clear();
     this._mats.clear();
     this._texs.clear();
@@ -2699,7 +3106,7 @@
     if (!boeing) {
       const modeNames = ["CRANK", "NORM", "IGN START"];
       add("eng-mode", {
-        kind: "rot", label: "MODE", positions: modeNames, tip: "ENG MODE (CRANK / NORM / IGN START)",
+        kind: "rot", label: "MODE", positions: modeNames, step: 0.75, tip: "ENG MODE (CRANK / NORM / IGN START)",
         get: () => {
           const v = sys() ? sys().sw.engMode : "NORM";
           return v === "IGN" ? "IGN START" : v || "NORM";
@@ -2713,7 +3120,7 @@
       });
     }
     add("park-brake", {
-      kind: "rot", label: lab("PARK BRK", "PARK BRAKE"), positions: ["OFF", "ON"], tip: "停留刹车 (点击 / 滚轮 开关)",
+      kind: "rot", label: lab("PARK BRK", "PARK BRAKE"), positions: ["OFF", "ON"], step: 1.2, tip: "停留刹车 (点击 / 滚轮 开关)",
       get: () => (fm() && fm().parkingBrake ? "ON" : "OFF"),
       set: (v) => {
         const want = v !== "OFF";

@@ -458,3 +458,69 @@ test("generic switch states: one key per control on each deck", () => {
     assert.equal(keys.length, Object.keys(cp.gen).length, fam);
   }
 });
+
+function cellOn(cp, panel, label, pick) {
+  const rec = cp._panels.find((r) => r.p.n === panel);
+  assert.ok(rec, `${cp.L.fam}: panel "${panel}"`);
+  const cells = rec.cells.filter((c) => c.control.label === label && (!pick || pick(c)));
+  assert.ok(cells.length, `${cp.L.fam} "${panel}": ${label || "(no label)"}`);
+  return cells[0];
+}
+
+test("every deck has a working annunciator test and integral and flood light knobs", () => {
+  for (const fam of FAMILIES) {
+    const cp = deckOf(fam);
+    const ann = [];
+    for (const r of cp._panels) {
+      for (const c of r.cells) {
+        const pos = c.control.extra.split(",");
+        if (!c.fn && /ANN|LIGHT TEST|LT TEST|IND LT/.test(c.control.label) && pos.indexOf("TEST") >= 0) ann.push(c);
+      }
+    }
+    assert.equal(ann.length, 1, fam + ": one annunciator test switch");
+    const ctl = ann[0].hit.userData.ctl;
+    const pos = ann[0].control.extra.split(",");
+    for (let i = 0; i < pos.length && cp.gen[ann[0].key] !== pos.indexOf("TEST"); i++) ctl.click(1);
+    assert.equal(cp.annTest, true, fam + ": TEST lights the annunciators");
+    ctl.click(1);
+    assert.equal(cp.annTest, false, fam + ": leaving TEST ends it");
+    const knobs = [];
+    for (const r of cp._panels) for (const c of r.cells) if (c.control.kind === "knob" && !c.fn && c.control.label) knobs.push([r.p.n, c.control.label]);
+    assert.ok(knobs.some(([, l]) => /INTEG|PANEL|PNL LT|PNL/.test(l)), fam + ": integral light knob");
+    assert.ok(knobs.some(([n, l]) => /FLOOD|MAIN PNL/.test(l) || (/FLOOD/.test(n) && /PED|PNL/.test(l))), fam + ": flood light knob");
+  }
+});
+
+test("fire test, ECAM pages and radio panels on the families that have them", () => {
+  for (const fam of ["a320", "a330", "a350", "c919"]) {
+    const cp = deckOf(fam);
+    cp.fireTest = 0;
+    cellOn(cp, "FIRE", "TEST").hit.userData.ctl.click(1);
+    assert.equal(cp.fireTest, 2, fam + " overhead FIRE test");
+  }
+  const a330 = deckOf("a330");
+  a330.sdPage = null;
+  cellOn(a330, "ECAM", "ALL").hit.userData.ctl.click(1);
+  assert.equal(a330.sdPage, "ENG");
+  cellOn(a330, "ECAM", "HYD").hit.userData.ctl.click(1);
+  assert.equal(a330.sdPage, "HYD");
+  cellOn(a330, "ECAM", "RCL").hit.userData.ctl.click(1);
+  assert.equal(a330.sdPage, null);
+  // each radio panel tunes its own radio: knob steps the standby, XFR / TFR swaps
+  const cases = [
+    ["a330", "RMP 2", "XFR", "VHF2"], ["a330", "RMP 3", "XFR", "VHF3"], ["a350", "RMP 1", "XFR", "VHF1"],
+    ["b737", "VHF COMM 1", "TFR", "VHF1"], ["b737", "VHF COMM 2", "TFR", "VHF2"],
+  ];
+  for (const [fam, panel, xfr, radio] of cases) {
+    const cp = deckOf(fam);
+    const r = cp.radios[radio];
+    const [act, stby] = [r.act, r.stby];
+    cellOn(cp, panel, "", (c) => c.control.kind === "knob").hit.userData.ctl.click(-1);
+    const tuned = Math.round((stby - 1) * 1000) / 1000;
+    assert.equal(r.stby, tuned, `${fam} ${panel} knob`);
+    cellOn(cp, panel, xfr).hit.userData.ctl.click(1);
+    assert.deepEqual([r.act, r.stby], [tuned, act], `${fam} ${panel} ${xfr}`);
+    const freq = cp._panels.find((p) => p.p.n === panel).cells.filter((c) => c.visual === "freq");
+    assert.equal(freq.length, fam === "a350" ? 0 : 2, `${fam} ${panel} frequency windows`);
+  }
+});

@@ -57,7 +57,7 @@
     {"n": "CARGO SMOKE", "x": 0.305, "z": -0.05, "w": 0.19, "h": 0.08, "rows": [["pbg|FWD DISCH|/|red", "pb|TEST|/", "pbg|AFT DISCH|/|red"]]},
     {"n": "CARGO AIR COND", "x": 0.305, "z": -0.14, "w": 0.19, "h": 0.07, "rows": [["knob|FWD", "pb|FWD ISOL|FAULT/OFF", "knob|BULK", "pb|BULK ISOL|FAULT/OFF"]]},
     {"n": "VENTILATION", "x": 0.305, "z": -0.225, "w": 0.19, "h": 0.07, "rows": [["pb|BLOWER|FAULT/OVRD", "pb|EXTRACT|FAULT/OVRD", "pb|CAB FANS|/OFF"]]},
-    {"n": "ENG", "x": 0.305, "z": -0.31, "w": 0.19, "h": 0.07, "rows": [["pb|FADEC GND PWR 1|/ON", "pb|MAN START 1|/ON", "pb|MAN START 2|/ON", "pb|FADEC GND PWR 2|/ON"]]},
+    {"n": "ENG", "x": 0.305, "z": -0.31, "w": 0.19, "h": 0.07, "rows": [["pb|FADEC 1|/ON", "pb|MAN START 1|/ON", "pb|MAN START 2|/ON", "pb|FADEC 2|/ON"]]},
     {"n": "INT LT", "x": 0.305, "z": -0.42, "w": 0.19, "h": 0.11, "rows": [["knob|OVHD INTEG LT", "tg|ICE IND & STBY COMPASS|ON,OFF", "tg|ANN LT|TEST,BRT,DIM"]]},
     {"n": "WIPER", "x": 0.305, "z": -0.62, "w": 0.19, "h": 0.13, "rows": [["pb|RAIN RPLNT|/", "rot|WIPER|OFF,SLOW,FAST"]]},
   ];
@@ -85,7 +85,7 @@
     {"n": "CARGO SMOKE", "x": 0.305, "z": -0.05, "w": 0.19, "h": 0.08, "rows": [["pbg|FWD DISCH|/|red", "pb|TEST|/", "pbg|AFT DISCH|/|red"]]},
     {"n": "CARGO AIR", "x": 0.305, "z": -0.14, "w": 0.19, "h": 0.07, "rows": [["knob|FWD", "pb|FWD ISOL|FAULT/OFF", "knob|BULK", "pb|BULK ISOL|FAULT/OFF"]]},
     {"n": "VENT", "x": 0.305, "z": -0.225, "w": 0.19, "h": 0.07, "rows": [["pb|AVNCS EXTRACT|FAULT/OVRD", "pb|COOLING|FAULT/OFF", "pb|CAB FANS|/OFF"]]},
-    {"n": "ENG", "x": 0.305, "z": -0.31, "w": 0.19, "h": 0.07, "rows": [["pb|FADEC GND PWR 1|/ON", "pb|MAN START 1|/ON", "pb|MAN START 2|/ON", "pb|FADEC GND PWR 2|/ON"]]},
+    {"n": "ENG", "x": 0.305, "z": -0.31, "w": 0.19, "h": 0.07, "rows": [["pb|FADEC 1|/ON", "pb|MAN START 1|/ON", "pb|MAN START 2|/ON", "pb|FADEC 2|/ON"]]},
     {"n": "INT LT", "x": 0.305, "z": -0.42, "w": 0.19, "h": 0.11, "rows": [["knob|OVHD INTEG LT", "tg|STBY COMPASS|ON,OFF", "tg|ANN LT|TEST,BRT,DIM"]]},
     {"n": "WIPER", "x": 0.305, "z": -0.62, "w": 0.19, "h": 0.13, "rows": [["pb|RAIN RPLNT|/", "rot|WIPER|OFF,INT,SLOW,FAST"]]},
   ];
@@ -117,7 +117,7 @@
   ];
   T.b737 = [
     {"n": "IRS", "x": -0.22, "z": 0.05, "w": 0.34, "h": 0.17, "rows": [["disp|DISPLAY", "rot|DSPL SEL|TEST,TK/GS,PPOS,WIND,HDG/STS", "rot|SYS DSPL|L,R", "kp|KEYS|4x3"], ["lamp|ALIGN L|ALIGN", "lamp|ON DC||f=adirs-onbat", "lamp|DC FAIL L|DC FAIL", "lamp|ALIGN R|ALIGN", "lamp|DC FAIL R|DC FAIL"], ["rot|IRS L|OFF,ALIGN,NAV,ATT|f=adirs-ir1", "rot|IRS R|OFF,ALIGN,NAV,ATT|f=adirs-ir2"]]},
-    {"n": "PSEU / LIGHTS / ENGINE", "x": 0.2, "z": 0.05, "w": 0.38, "h": 0.13, "rows": [["lamp|PSEU", "tg|LIGHT TEST|TEST,BRT,DIM", "knob|OVHD PNL LT", "knob|CB PNL LT"], ["lamp|REVERSER 1", "lamp|ENG CTL 1", "pb|EEC 1|/ALTN", "pb|EEC 2|/ALTN", "lamp|ENG CTL 2", "lamp|REVERSER 2"]]},
+    {"n": "PSEU / LIGHTS / ENGINE", "x": 0.2, "z": 0.05, "w": 0.38, "h": 0.13, "rows": [["lamp|PSEU", "tg|LIGHT TEST|TEST,BRT,DIM", "knob|OVHD PNL LT", "knob|CB PNL LT", "knob|FLOOD"], ["lamp|REVERSER 1", "lamp|ENG CTL 1", "pb|EEC 1|/ALTN", "pb|EEC 2|/ALTN", "lamp|ENG CTL 2", "lamp|REVERSER 2"]]},
     {"n": "FLIGHT CONTROL", "x": -0.34, "z": -0.15, "w": 0.158, "h": 0.2, "rows": [["gtg|FLT CONTROL A|STBY RUD,OFF,ON", "gtg|FLT CONTROL B|STBY RUD,OFF,ON"], ["gtg|SPOILER A|ON,OFF", "gtg|SPOILER B|ON,OFF"], ["gtg|ALTERNATE FLAPS|ARM,OFF", "tg|ALTN FLAPS|UP,OFF,DOWN"], ["lamp|YAW DAMPER", "tg|YAW DAMPER|OFF,ON"]]},
     {"n": "NAV / DISPLAYS", "x": -0.34, "z": -0.315, "w": 0.158, "h": 0.11, "rows": [["rot|VHF NAV|BOTH 1,NORMAL,BOTH 2", "rot|IRS|BOTH L,NORMAL,BOTH R"], ["rot|FMC|BOTH L,NORMAL,BOTH R", "rot|DISPLAYS|BOTH 1,NORMAL,BOTH 2"]]},
     {"n": "FUEL", "x": -0.34, "z": -0.52, "w": 0.158, "h": 0.24, "rows": [["disp|FUEL TEMP", "lamp|FILTER BYPASS"], ["tg|AFT 1|ON,OFF|f=fuel-l1", "rot|CROSSFEED|CLOSE,OPEN", "tg|AFT 2|ON,OFF|f=fuel-r1"], ["tg|FWD 1|ON,OFF|f=fuel-l2", "tg|CTR L|ON,OFF|f=fuel-c1", "tg|CTR R|ON,OFF|f=fuel-c2", "tg|FWD 2|ON,OFF|f=fuel-r2"]]},
@@ -127,7 +127,7 @@
     {"n": "CALL / WIPER", "x": 0.17, "z": -0.28, "w": 0.158, "h": 0.14, "rows": [["pb|ATTEND|/", "pb|GRD CALL|/"], ["rot|WIPER L|PARK,INT,LOW,HIGH", "rot|WIPER R|PARK,INT,LOW,HIGH"]]},
     {"n": "HYDRAULIC PUMPS", "x": 0.0, "z": -0.565, "w": 0.158, "h": 0.18, "rows": [["lamp|ELEC 1 OVHT|OVERHEAT", "lamp|ELEC 2 OVHT|OVERHEAT"], ["tg|ENG 1|ON,OFF|f=hyd-eng1", "tg|ELEC 2|ON,OFF|f=hyd-ptu", "tg|ELEC 1|ON,OFF|f=hyd-elec", "tg|ENG 2|ON,OFF|f=hyd-eng2"]]},
     {"n": "WINDOW HEAT / PROBE", "x": 0.0, "z": -0.17, "w": 0.158, "h": 0.2, "rows": [["tg|L SIDE|ON,OFF", "tg|L FWD|ON,OFF", "tg|R FWD|ON,OFF", "tg|R SIDE|ON,OFF"], ["tg|WINDOW HEAT TEST|OVHT,NORM,PWR TEST"], ["tg|PROBE HEAT A|ON,OFF|f=probe-heat", "tg|PROBE HEAT B|ON,OFF", "pb|TAT TEST|/"]]},
-    {"n": "ANTI-ICE", "x": 0.0, "z": -0.365, "w": 0.158, "h": 0.15, "rows": [["lamp|COWL VALVE 1", "lamp|L VALVE", "lamp|R VALVE", "lamp|COWL VALVE 2"], ["tg|ENG 1|ON,OFF|f=ai-eng1", "tg|WING|ON,OFF|f=ai-wing", "tg|ENG 2|ON,OFF|f=ai-eng2"]]},
+    {"n": "ANTI-ICE", "x": 0.0, "z": -0.365, "w": 0.158, "h": 0.15, "rows": [["lamp|ENG 1 COWL|COWL A-I", "lamp|ENG 2 COWL|COWL A-I"], ["tg|ENG 1|ON,OFF|f=ai-eng1", "tg|WING|ON,OFF|f=ai-wing", "tg|ENG 2|ON,OFF|f=ai-eng2"]]},
     {"n": "AIR COND", "x": 0.17, "z": -0.515, "w": 0.158, "h": 0.26, "rows": [["disp|TEMP", "rot|TEMP SEL|CONT CAB,FWD,AFT"], ["knob|CONT CAB", "knob|FWD CAB", "knob|AFT CAB"], ["tg|TRIM AIR|ON,OFF", "tg|RECIRC L|AUTO,OFF", "tg|RECIRC R|AUTO,OFF"]]},
     {"n": "BLEED AIR", "x": 0.34, "z": -0.22, "w": 0.158, "h": 0.3, "rows": [["lamp|DUAL BLEED", "lamp|RAM DOOR L", "lamp|RAM DOOR R"], ["rot|L PACK|OFF,AUTO,HIGH|f=pack1", "rot|ISOLATION VALVE|CLOSE,AUTO,OPEN|f=xbleed", "rot|R PACK|OFF,AUTO,HIGH|f=pack2"], ["tg|ENG 1 BLEED|ON,OFF|f=bleed-eng1", "tg|APU BLEED|ON,OFF|f=apu-bleed", "tg|ENG 2 BLEED|ON,OFF|f=bleed-eng2"], ["lamp|TRIP OFF 1", "pb|TRIP RESET|/", "lamp|TRIP OFF 2"]]},
     {"n": "PRESSURIZATION", "x": 0.34, "z": -0.52, "w": 0.158, "h": 0.26, "rows": [["disp|FLT ALT", "disp|LAND ALT"], ["rot|MODE|AUTO,ALTN,MAN", "tg|OUTFLOW VALVE|CLOSE,OPEN", "lamp|AUTO FAIL"], ["tg|FLT/GRD|FLT,GRD", "lamp|OFF SCHED", "lamp|ALTN"]]},
@@ -146,7 +146,7 @@
     {"n": "BLEED", "x": 0.28, "z": -0.45, "w": 0.28, "h": 0.18, "rows": [["pb|L ENG BLEED|FAULT/OFF|f=bleed-eng1", "pb|APU BLEED|FAULT/OFF|f=apu-bleed", "pb|R ENG BLEED|FAULT/OFF|f=bleed-eng2"], ["pb|L ISLN|VALVE/|f=xbleed", "pb|C ISLN|VALVE/", "pb|R ISLN|VALVE/"]]},
     {"n": "PRESS", "x": 0.28, "z": -0.605, "w": 0.28, "h": 0.12, "rows": [["rot|LDG ALT|PULL ON,AUTO", "knob|LDG ALT SET", "pb|OUTFLOW FWD|/MAN", "pb|OUTFLOW AFT|/MAN"]]},
     {"n": "SIGNS / CALLS", "x": 0.27, "z": -0.72, "w": 0.29, "h": 0.09, "rows": [["tg|NO SMOKING|ON,AUTO,OFF", "tg|SEAT BELTS|ON,AUTO,OFF|f=sign-seatbelts", "tg|DOME|ON,OFF|f=light-cabin", "pb|GND CALL|/", "pb|CAB CALL|/"]]},
-    {"n": "EXTERIOR LIGHTS", "x": -0.16, "z": -0.72, "w": 0.54, "h": 0.09, "rows": [["tg|LANDING L|ON,OFF|f=light-landing", "tg|LANDING NOSE|ON,OFF", "tg|LANDING R|ON,OFF", "tg|RWY TURNOFF L|ON,OFF|f=light-rwyTurnoff", "tg|RWY TURNOFF R|ON,OFF", "tg|TAXI|ON,OFF|f=light-taxi", "tg|BEACON|ON,OFF|f=light-beacon", "tg|NAV|ON,OFF|f=light-nav", "tg|LOGO|ON,OFF|f=light-logo", "tg|WING|ON,OFF|f=light-wing", "tg|STROBE|ON,OFF|f=light-strobe"]]},
+    {"n": "EXTERIOR LIGHTS", "x": -0.16, "z": -0.72, "w": 0.54, "h": 0.09, "rows": [["tg|LANDING L|ON,OFF|f=light-landing", "tg|LANDING NOSE|ON,OFF", "tg|LANDING R|ON,OFF", "tg|RWY TURNOFF L|ON,OFF|f=light-rwyTurnoff", "tg|TURNOFF R|ON,OFF", "tg|TAXI|ON,OFF|f=light-taxi", "tg|BEACON|ON,OFF|f=light-beacon", "tg|NAV|ON,OFF|f=light-nav", "tg|LOGO|ON,OFF|f=light-logo", "tg|WING|ON,OFF|f=light-wing", "tg|STROBE|ON,OFF|f=light-strobe"]]},
   ];
   T.b787 = [
     {"n": "ADIRU / FLT CTL / BACKUP", "x": -0.2, "z": 0.05, "w": 0.36, "h": 0.15, "rows": [["pb|ADIRU|ON BAT/OFF|f=adirs-pb", "lamp|ADIRU FAULT|FAULT", "pb|THRUST ASYM COMP|/OFF", "gtg|PRIMARY FLT COMPUTERS|AUTO,DISC"], ["pb|BACKUP GEN L|OFF/ON", "pb|BACKUP GEN R|OFF/ON", "gtg|EMER LIGHTS|OFF,ARMED,ON", "pb|BACKUP WINDOW HEAT|/OFF"]]},

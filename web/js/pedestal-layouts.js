@@ -85,7 +85,7 @@
   });
   T.b737 = Object.assign({"pw": 0.25, "mcdu": {"x": 0.1, "w": 0.15}}, {
     panels: [
-      {"n": "PARKING BRAKE", "x": -0.217, "z": -0.21, "w": 0.06, "h": 0.08, "rows": [["rot|PARKING BRAKE|OFF,SET|f=park-brake"]]},
+      {"n": "PARKING BRAKE", "x": -0.218, "z": -0.21, "w": 0.064, "h": 0.08, "rows": [["rot|PARKING BRAKE|OFF,SET|f=park-brake"]]},
       {"n": "FUEL CONTROL", "x": 0.0, "z": 0.045, "w": 0.14, "h": 0.08, "rows": [["tg|ENG 1|RUN,CUTOFF|f=eng-master-1", "tg|ENG 2|RUN,CUTOFF|f=eng-master-2"]]},
       {"n": "STAB TRIM", "x": 0.217, "z": -0.19, "w": 0.06, "h": 0.12, "rows": [["gtg|MAIN ELEC|NORMAL,CUTOUT"], ["gtg|AUTO PILOT|NORMAL,CUTOUT"]]},
       {"n": "VHF COMM 1", "x": -0.165, "z": 0.055, "w": 0.155, "h": 0.1, "rows": [["disp|ACTIVE", "pb|TFR|/", "disp|STANDBY"], ["pb|COMM TEST|/", "knob|"]]},
@@ -140,7 +140,7 @@
   });
   T.e190 = Object.assign({"pw": 0.24, "mcdu": {"x": 0.11, "w": 0.15}}, {
     panels: [
-      {"n": "EMER / PARKING BRAKE", "x": -0.1979, "z": -0.208, "w": 0.075, "h": 0.1, "rows": [["rot|PARK BRAKE|OFF,ON|f=park-brake"], ["lamp|EMER BRK"]]},
+      {"n": "EMER / PARKING BRAKE", "x": -0.1927, "z": -0.208, "w": 0.088, "h": 0.1, "rows": [["rot|PARK BRAKE|OFF,ON|f=park-brake"], ["lamp|EMER BRK"]]},
       {"n": "ENG RUN (SIM)", "x": 0.0, "z": 0.047, "w": 0.16, "h": 0.08, "rows": [["tg|ENG 1|RUN,STOP|f=eng-master-1", "tg|ENG 2|RUN,STOP|f=eng-master-2"]]},
       {"n": "TRIM", "x": 0.1979, "z": -0.198, "w": 0.075, "h": 0.12, "rows": [["gtg|PITCH TRIM 1|CUTOUT,NORM"], ["gtg|PITCH TRIM 2|CUTOUT,NORM"]]},
       {"n": "CCD 1", "x": -0.1641, "z": 0.068, "w": 0.135, "h": 0.12, "rows": [["pb|PFD|/", "pb|MFD|/", "pb|EICAS|/"], ["kp|CURSOR|3x2", "pb|ENTER|/"], ["pb|MENU|/", "knob|RANGE", "pb|ESC|/"]]},

@@ -381,6 +381,37 @@ test("schematic scenes: hand-made and generic, pavement clear of runways, buildi
   assert.equal(named(gen, "floodMast").length > 0, true, "large airport: floodlight masts");
 });
 
+test("schematic layouts: a terminal on a runway is left out, bridges start at a terminal face, taxiways stop at buildings", () => {
+  const ap = fixtureAirport();
+  FS.Geo.setReference(ap.lat, ap.lon);
+  A3.layouts.ZZZZ = {
+    terminals: [
+      { e: 400, s: 0, hdg: 90, len: 500, wid: 80, h: 20, name: "A" },
+      { e: 10, s: 0, hdg: 90, len: 300, wid: 60, h: 20, name: "B" },
+    ],
+    towers: [], hangars: [], aprons: [],
+    taxiways: [{ e: 400, s: 0, hdg: 90, len: 600, wid: 20 }],
+    gates: [{ e: 300, s: 0, hdg: 270, n: 2, spacing: 60, bridge: 30 }],
+  };
+  try {
+    const g = A3.buildAirport(THREE, null, ap);
+    assert.equal(g.userData.source, "layout");
+    assert.deepEqual(plain(g.userData.osmStats), { buildings: 1, aprons: 0, taxiways: 1, jetbridges: 2 });
+    assert.ok(page.logs.some((l) => l.text.includes("airport3d ZZZZ: 航站楼 B 与跑道重叠")));
+    const c = FS.Geo.toWorld(ap.lat, ap.lon);
+    const bb = new THREE.Box3().setFromObject(named(g, "jetbridge")[0]);
+    near(bb.max.x - c.x, 360 + 3.2, 0.01, "rotunda on the west face");
+    near(bb.min.x - c.x, 360 - 30 - 3.5, 0.01, "cab 30 m out towards the runway");
+    const tp = named(g, "taxiway")[0].geometry.attributes.position;
+    for (let i = 0; i < tp.count; i += 3) {
+      const x = (tp.getX(i) + tp.getX(i + 1) + tp.getX(i + 2)) / 3 - c.x;
+      assert.ok(Math.abs(x - 400) > 40, "taxiway piece inside the terminal at " + x);
+    }
+  } finally {
+    delete A3.layouts.ZZZZ;
+  }
+});
+
 test("nearby scenes: tower map; an airport that fails is logged and skipped", () => {
   atZSPD();
   const bad = { icao: "QQQQ", lat: 31.2, lon: 121.7, elevFt: 0, runways: null, get size() {

@@ -615,7 +615,7 @@
     apron: [256, 256, "#767a7f", 14, 19, (ctx, W, H) => {
       ctx.strokeStyle = "rgba(255,255,255,0.10)";
       ctx.strokeRect(1, 1, W - 2, H - 2);
-      ctx.fillStyle = "rgba(20,20,20,0.12)";
+      ctx.fillStyle = "rgba(20,20,20,0.07)";
       ctx.fillRect(W * 0.3, 0, W * 0.08, H);
       ctx.fillRect(W * 0.62, 0, W * 0.08, H);
     }],
@@ -668,17 +668,26 @@
   function material(THREE, key) {
     if (matCache.has(key)) return matCache.get(key);
     const std = (o) => new THREE.MeshStandardMaterial(Object.assign({ roughness: 0.85, metalness: 0 }, o));
-    const paved = (tex) => {
+    // With the logarithmic depth buffer polygon offset has no effect, so pavement also pulls its
+    // depth forward in log space: aprons least, taxiways more, both less than the runway paint.
+    const paved = (tex, bias) => {
       const m = std({ map: texture(THREE, tex), color: texture(THREE, tex) ? 0xffffff : tex === "apron" ? 0x767a7f : 0x4d5055, roughness: 0.95 });
       m.polygonOffset = true;
       m.polygonOffsetFactor = -1;
       m.polygonOffsetUnits = -1;
+      m.onBeforeCompile = (shader) => {
+        shader.fragmentShader = shader.fragmentShader.replace(
+          "#include <logdepthbuf_fragment>",
+          "#include <logdepthbuf_fragment>\n#if defined( USE_LOGDEPTHBUF ) && defined( USE_LOGDEPTHBUF_EXT )\n\tgl_FragDepthEXT -= " + bias + ";\n#endif",
+        );
+      };
+      m.customProgramCacheKey = () => "fs-pavement-" + bias;
       return m;
     };
     const made = {
-      apron: () => paved("apron"),
-      taxiway: () => paved("taxiway"),
-      osmTaxiway: () => paved("osmTaxiway"),
+      apron: () => paved("apron", "0.000015"),
+      taxiway: () => paved("taxiway", "0.00002"),
+      osmTaxiway: () => paved("osmTaxiway", "0.00002"),
       facade: () => std({ map: texture(THREE, "facade"), color: texture(THREE, "facade") ? 0xffffff : 0xc8d0da, roughness: 0.5, metalness: 0.2 }),
       curtain: () => std({ map: texture(THREE, "curtain"), color: texture(THREE, "curtain") ? 0xffffff : 0x5a82a0, roughness: 0.25, metalness: 0.5 }),
       cladding: () => std({ map: texture(THREE, "cladding"), color: texture(THREE, "cladding") ? 0xffffff : 0xc3c8cd, roughness: 0.6, metalness: 0.3 }),
@@ -1279,6 +1288,43 @@
     return () => elev;
   }
 
+  // A building rectangle: centre, width axis f (along hdg), half width and half length.
+  const boxOf = (x, z, hdg, len, wid) => ({ x, z, f: dirOf(hdg), hw: wid / 2, hl: len / 2 });
+  function inBox(b, x, z, margin) {
+    const dx = x - b.x;
+    const dz = z - b.z;
+    return Math.abs(dx * b.f.x + dz * b.f.z) < b.hw + margin && Math.abs(-dx * b.f.z + dz * b.f.x) < b.hl + margin;
+  }
+  // Corners, edge middles and centre of a box, for runway tests.
+  function boxPoints(b) {
+    const along = { x: -b.f.z, z: b.f.x };
+    const out = [];
+    for (const i of [-1, 0, 1]) {
+      for (const j of [-1, 0, 1]) out.push({ x: b.x + b.f.x * b.hw * i + along.x * b.hl * j, z: b.z + b.f.z * b.hw * i + along.z * b.hl * j });
+    }
+    return out;
+  }
+
+  // A gate whose bridges run across a terminal's width starts on that terminal's face, so the
+  // bridges reach from the building towards the apron.
+  function gateBase(g, gx, gz, terms) {
+    const e = dirOf(g.hdg + 180);
+    let best = null;
+    for (const t of terms) {
+      if (Math.abs(e.x * t.f.x + e.z * t.f.z) < 0.9) continue;
+      const dx = gx - t.x;
+      const dz = gz - t.z;
+      const d = dx * t.f.x + dz * t.f.z;
+      const along = Math.abs(-dx * t.f.z + dz * t.f.x);
+      if (along > t.hl || Math.abs(d) > 300) continue;
+      if (!best || Math.abs(d) < Math.abs(best.d)) best = { t, d };
+    }
+    if (!best) return { x: gx, z: gz, hdg: wrap360(g.hdg + 180) };
+    const side = best.d >= 0 ? 1 : -1;
+    const shift = best.d - side * best.t.hw;
+    return { x: gx - best.t.f.x * shift, z: gz - best.t.f.z * shift, hdg: bearing(best.t.f.x * side, best.t.f.z * side) };
+  }
+
   function buildSchematic(THREE, env, airport, layout, group, opts) {
     const o = opts || {};
     const ground = groundFn(env, airport);
@@ -1287,72 +1333,108 @@
     const disposables = group.userData._disposables;
     const batch = new Batch(THREE);
     const W = (it) => ({ x: c.x + it.e, z: c.z + it.s });
-    const lights = { edge: [], centre: [], hold: [] };
-    const apronRects = [];
-    (layout.aprons || []).forEach((a, idx) => {
-      const p = W(a);
-      const rect = { x: p.x, z: p.z, hdg: a.hdg, len: a.len, wid: a.wid };
-      apronRects.push(rect);
-      pavementRect(batch, "apron", "apron", rect, ground, 0.048 + 0.001 * (idx % 4), rects, (q, v) => (v ? q.b / 40 : q.a / 40));
+    const nearRunway = (x, z, margin) => rects.some((r) => {
+      const dx = x - r.a.x;
+      const dz = z - r.a.z;
+      const s = dx * r.d.x + dz * r.d.z;
+      return s > -2 - margin && s < r.L + 2 + margin && Math.abs(dx * r.d.z - dz * r.d.x) < r.hw + margin;
     });
-    (layout.taxiways || []).forEach((t, idx) => {
-      const p = W(t);
-      const u = dirOf(t.hdg);
-      const rect = { x: p.x, z: p.z, hdg: t.hdg, len: t.len, wid: t.wid };
-      const nu = Math.max(1, Math.ceil(t.len / 60));
-      // strips sampled every 60 m along; texture u across, v along every 40 m
-      const lift = 0.053 + 0.0012 * (idx % 4);
-      const r = dirOf(t.hdg + 90);
-      for (let i = 0; i < nu; i++) {
-        const a0 = -t.len / 2 + (t.len * i) / nu;
-        const a1 = -t.len / 2 + (t.len * (i + 1)) / nu;
-        const P = (a, b) => {
-          const x = rect.x + u.x * a + r.x * b;
-          const z = rect.z + u.z * a + r.z * b;
-          return { x, y: ground(x, z) + lift, z };
-        };
-        const q = [P(a0, -t.wid / 2), P(a0, t.wid / 2), P(a1, -t.wid / 2), P(a1, t.wid / 2)];
-        const mid = P((a0 + a1) / 2, 0);
-        if (q.concat([mid]).some((v) => onRunway(rects, v.x, v.z))) continue;
-        const uvq = [[0, a0 / 40], [1, a0 / 40], [0, a1 / 40], [1, a1 / 40]];
-        const order = upFacing(q[0], q[1], q[2]) ? [0, 1, 2, 1, 3, 2] : [0, 2, 1, 1, 2, 3];
-        batch.tris("taxiway", "taxiway", order.flatMap((k) => [q[k].x, q[k].y, q[k].z]), order.flatMap((k) => uvq[k]));
-      }
-      const line = [
-        { x: p.x - (u.x * t.len) / 2, z: p.z - (u.z * t.len) / 2 },
-        { x: p.x + (u.x * t.len) / 2, z: p.z + (u.z * t.len) / 2 },
-      ];
-      try {
-        const l = taxiLights(line, t.wid / 2, rects);
-        for (const k of ["edge", "centre"]) for (const q of l[k]) lights[k].push(q);
-      } catch (e) {
-        /* lights are optional */
-      }
-    });
+    const stats = { buildings: 0, aprons: 0, taxiways: 0, jetbridges: 0 };
+    // buildings first: what stands on a runway is left out, and pavement keeps out of buildings
     const footprints = [];
+    const boxes = [];
+    const terms = [];
+    const skip = (what) => FS.Log.info("airport3d " + airport.icao + ": " + what + " 与跑道重叠, 略去");
     for (const t of layout.terminals || []) {
       const p = W(t);
+      const box = boxOf(p.x, p.z, t.hdg, t.len, t.wid);
+      if (boxPoints(box).some((q) => nearRunway(q.x, q.z, 10))) {
+        skip("航站楼 " + (t.name || ""));
+        continue;
+      }
       footprints.push(terminalBox(THREE, batch, t, p.x, p.z, ground));
+      boxes.push(box);
+      terms.push(box);
+      stats.buildings++;
     }
     for (const h of layout.hangars || []) {
       const p = W(h);
+      const box = boxOf(p.x, p.z, h.hdg, h.len, h.wid);
+      if (boxPoints(box).some((q) => nearRunway(q.x, q.z, 10))) {
+        skip("机库");
+        continue;
+      }
       footprints.push(hangarBox(THREE, batch, h, p.x, p.z, ground));
+      boxes.push(box);
+      stats.buildings++;
     }
     let towerPos = null;
     for (const t of layout.towers || []) {
       const p = W(t);
+      if (nearRunway(p.x, p.z, 20)) {
+        skip("塔台");
+        continue;
+      }
       const cab = towerAt(THREE, batch, p.x, p.z, num(t.h, 55), ground);
       footprints.push({ x: p.x, z: p.z, rad: 10 });
+      boxes.push(boxOf(p.x, p.z, 0, 9, 9));
       if (!towerPos) towerPos = cab;
     }
+    const inBuilding = (x, z, margin) => boxes.some((b) => inBox(b, x, z, margin));
     for (const g of layout.gates || []) {
       const p = W(g);
       const across = dirOf(g.hdg + 90);
       for (let k = 0; k < g.n; k++) {
         const s = (k - (g.n - 1) / 2) * g.spacing;
-        schematicBridge(THREE, batch, p.x + across.x * s, p.z + across.z * s, wrap360(g.hdg + 180), g.bridge, ground);
+        const base = gateBase(g, p.x + across.x * s, p.z + across.z * s, terms);
+        const e = dirOf(base.hdg);
+        const pts = [0, 0.5, 1].map((f) => ({ x: base.x + e.x * (g.bridge + 4) * f, z: base.z + e.z * (g.bridge + 4) * f }));
+        if (pts.some((q) => nearRunway(q.x, q.z, 8))) continue;
+        schematicBridge(THREE, batch, base.x, base.z, base.hdg, g.bridge, ground);
+        stats.jetbridges++;
       }
     }
+    const lights = { edge: [], centre: [] };
+    const apronRects = [];
+    (layout.aprons || []).forEach((a, idx) => {
+      const p = W(a);
+      const rect = { x: p.x, z: p.z, hdg: a.hdg, len: a.len, wid: a.wid };
+      apronRects.push(rect);
+      if (pavementRect(batch, "apron", "apron", rect, ground, 0.048 + 0.001 * (idx % 4), rects, (q, v) => (v ? q.b / 40 : q.a / 40))) stats.aprons++;
+    });
+    (layout.taxiways || []).forEach((t, idx) => {
+      const p = W(t);
+      const u = dirOf(t.hdg);
+      const r = dirOf(t.hdg + 90);
+      // strips sampled every 60 m along; texture u across, v along every 40 m
+      const nu = Math.max(1, Math.ceil(t.len / 60));
+      const lift = 0.053 + 0.0012 * (idx % 4);
+      const P = (a, b) => {
+        const x = p.x + u.x * a + r.x * b;
+        const z = p.z + u.z * a + r.z * b;
+        return { x, y: ground(x, z) + lift, z };
+      };
+      let drawn = 0;
+      for (let i = 0; i < nu; i++) {
+        const a0 = -t.len / 2 + (t.len * i) / nu;
+        const a1 = -t.len / 2 + (t.len * (i + 1)) / nu;
+        const q = [P(a0, -t.wid / 2), P(a0, t.wid / 2), P(a1, -t.wid / 2), P(a1, t.wid / 2)];
+        const mid = P((a0 + a1) / 2, 0);
+        if (q.concat([mid]).some((v) => onRunway(rects, v.x, v.z)) || inBuilding(mid.x, mid.z, 2)) continue;
+        const uvq = [[0, a0 / 40], [1, a0 / 40], [0, a1 / 40], [1, a1 / 40]];
+        const order = upFacing(q[0], q[1], q[2]) ? [0, 1, 2, 1, 3, 2] : [0, 2, 1, 1, 2, 3];
+        batch.tris("taxiway", "taxiway", order.flatMap((k) => [q[k].x, q[k].y, q[k].z]), order.flatMap((k) => uvq[k]));
+        drawn++;
+      }
+      if (drawn) stats.taxiways++;
+      const line = [P(-t.len / 2, 0), P(t.len / 2, 0)];
+      try {
+        const l = taxiLights(line, t.wid / 2, rects);
+        for (const k of ["edge", "centre"]) for (const q of l[k]) if (!inBuilding(q.x, q.z, 2)) lights[k].push(q);
+      } catch (e) {
+        /* lights are optional */
+      }
+    });
     if (o.masts) {
       for (const a of apronRects.slice(0, 3)) {
         const u = dirOf(a.hdg);
@@ -1361,7 +1443,7 @@
           for (const j of [-0.42, 0.42]) {
             const x = a.x + u.x * a.len * i + r.x * a.wid * j;
             const z = a.z + u.z * a.len * i + r.z * a.wid * j;
-            if (onRunway(rects, x, z)) continue;
+            if (nearRunway(x, z, 15) || inBuilding(x, z, 2)) continue;
             const g = ground(x, z);
             cylAt(THREE, batch, "floodMast", "metal", 0.25, 0.4, 22, x, g + 11, z, 8);
             boxAt(THREE, batch, "floodMast", "white", 3, 0.8, 1, x, g + 22.4, z, a.hdg);
@@ -1371,16 +1453,12 @@
     }
     batch.flush(group, disposables, { flat: (n) => n === "apron" || n === "taxiway", order: { apron: -2, taxiway: -1 } });
     try {
-      addLights(THREE, group, disposables, "taxiEdgeLights", 0x2f6bff, lights.edge.map((p) => ({ x: p.x, y: ground(p.x, p.z), z: p.z })), 0.34);
-      addLights(THREE, group, disposables, "taxiCenterLights", 0x35e06a, lights.centre.map((p) => ({ x: p.x, y: ground(p.x, p.z), z: p.z })), 0.34);
+      addLights(THREE, group, disposables, "taxiEdgeLights", 0x2f6bff, lights.edge.map((q) => ({ x: q.x, y: ground(q.x, q.z), z: q.z })), 0.34);
+      addLights(THREE, group, disposables, "taxiCenterLights", 0x35e06a, lights.centre.map((q) => ({ x: q.x, y: ground(q.x, q.z), z: q.z })), 0.34);
     } catch (e) {
       FS.Log.warn("airport3d " + airport.icao + ": 滑行道灯失败: " + (e && e.message));
     }
-    return {
-      towerPos,
-      footprints,
-      stats: { buildings: (layout.terminals || []).length + (layout.hangars || []).length, aprons: apronRects.length, taxiways: (layout.taxiways || []).length, jetbridges: (layout.gates || []).reduce((n, g) => n + g.n, 0) },
-    };
+    return { towerPos, footprints, stats };
   }
 
   // ------------------------------------------------------------------ whole scenes

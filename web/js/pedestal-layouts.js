@@ -29,7 +29,7 @@
   T.a330 = Object.assign({"pw": 0.27, "mcdu": {"x": 0.175, "w": 0.15}, "trimX": 0.116, "levX": 0.13, "levZ": 0.07}, {
     panels: [
       {"n": "SWITCHING", "x": 0.0, "z": -0.4, "w": 0.16, "h": 0.05, "rows": [["rot|ATT HDG|CAPT 3,NORM,F/O 3", "rot|AIR DATA|CAPT 3,NORM,F/O 3", "rot|EIS DMC|CAPT 3,NORM,F/O 3", "rot|ECAM/ND XFR|CAPT,NORM,F/O"]]},
-      {"n": "ECAM", "x": 0.0, "z": -0.3, "w": 0.16, "h": 0.14, "rows": [["knob|UPPER DISPLAY", "pb|TO CONFIG|/", "pb|EMER CANC|/", "knob|LOWER DISPLAY"], ["pb|ENG|/", "pb|BLEED|/", "pb|PRESS|/", "pb|ELEC|/", "pb|HYD|/"], ["pb|FUEL|/", "pb|APU|/", "pb|COND|/", "pb|DOOR|/", "pb|WHEEL|/"], ["pb|F/CTL|/", "pb|ALL|/", "pb|CLR|/", "pb|STS|/", "pb|RCL|/"]]},
+      {"n": "ECAM", "x": 0.0, "z": -0.3, "w": 0.16, "h": 0.14, "rows": [["knob|UPPER DU", "pb|TO CONFIG|/", "pb|EMER CANC|/", "knob|LOWER DU"], ["pb|ENG|/", "pb|BLEED|/", "pb|PRESS|/", "pb|ELEC|/", "pb|HYD|/"], ["pb|FUEL|/", "pb|APU|/", "pb|COND|/", "pb|DOOR|/", "pb|WHEEL|/"], ["pb|F/CTL|/", "pb|ALL|/", "pb|CLR|/", "pb|STS|/", "pb|RCL|/"]]},
       {"n": "RMP 1", "x": -0.195, "z": -0.165, "w": 0.13, "h": 0.1, "rows": [["disp|ACTIVE", "pb|XFR|/", "disp|STBY/CRS", "knob|"], ["pb|VHF1|/", "pb|VHF2|/", "pb|VHF3|/", "pb|HF1|/", "pb|AM|/", "pb|HF2|/"], ["pb|NAV|/", "pb|VOR|/", "pb|ILS|/", "pb|MLS|/", "pb|ADF|/", "pb|BFO|/", "tg|SEL|ON,OFF"]]},
       {"n": "RMP 2", "x": 0.195, "z": -0.165, "w": 0.13, "h": 0.1, "rows": [["disp|ACTIVE", "pb|XFR|/", "disp|STBY/CRS", "knob|"], ["pb|VHF1|/", "pb|VHF2|/", "pb|VHF3|/", "pb|HF1|/", "pb|AM|/", "pb|HF2|/"], ["pb|NAV|/", "pb|VOR|/", "pb|ILS|/", "pb|MLS|/", "pb|ADF|/", "pb|BFO|/", "tg|SEL|ON,OFF"]]},
       {"n": "ACP 1", "x": -0.195, "z": -0.06, "w": 0.13, "h": 0.1, "rows": [["pb|VHF1|CALL/", "pb|VHF2|CALL/", "pb|VHF3|CALL/", "pb|HF1|CALL/", "pb|HF2|CALL/", "pb|CAB|CALL/"], ["knob|VHF1", "knob|VHF2", "knob|VHF3", "knob|HF1", "knob|HF2", "knob|PA"], ["pb|VOICE|/", "pb|RESET|/", "knob|VOR1", "knob|VOR2", "knob|MKR", "knob|ADF1", "knob|ADF2"]]},
@@ -93,7 +93,7 @@
       {"n": "VHF NAV 1", "x": -0.165, "z": 0.155, "w": 0.155, "h": 0.08, "rows": [["disp|ACTIVE", "pb|TFR|/", "disp|STANDBY", "knob|FREQ"]]},
       {"n": "VHF NAV 2", "x": 0.165, "z": 0.155, "w": 0.155, "h": 0.08, "rows": [["disp|ACTIVE", "pb|TFR|/", "disp|STANDBY", "knob|FREQ"]]},
       {"n": "AUDIO CONTROL 1", "x": -0.165, "z": 0.27, "w": 0.155, "h": 0.13, "rows": [["pb|VHF 1|/", "pb|VHF 2|/", "pb|VHF 3|/", "pb|HF 1|/", "pb|PA|/", "pb|CAB|/"], ["knob|VHF 1", "knob|VHF 2", "knob|VHF 3", "knob|HF 1", "knob|PA"], ["tg|R/T-I/C|R/T,OFF,I/C", "tg|MASK-BOOM|MASK,BOOM", "pb|V-B-R|/"]]},
-      {"n": "ENGINE & APU FIRE", "x": 0.0, "z": 0.165, "w": 0.16, "h": 0.15, "rows": [["fire|ENG 1|FIRE", "fire|APU|FIRE", "fire|ENG 2|FIRE"], ["tg|OVHT/FIRE TEST|FAULT/INOP,OFF,OVHT/FIRE", "tg|EXT TEST|1,OFF,2", "pb|BELL CUTOUT|/"]]},
+      {"n": "ENGINE & APU FIRE", "x": 0.0, "z": 0.165, "w": 0.16, "h": 0.15, "rows": [["fire|ENG 1|FIRE", "fire|APU|FIRE", "fire|ENG 2|FIRE"], ["tg|FIRE TEST|FAULT/INOP,OFF,OVHT/FIRE", "tg|EXT TEST|1,OFF,2", "pb|BELL CUTOUT|/"]]},
       {"n": "ADF", "x": -0.165, "z": 0.385, "w": 0.155, "h": 0.08, "rows": [["disp|ACTIVE", "pb|TFR|/", "disp|STANDBY"], ["rot|MODE|ANT,ADF,TEST", "knob|FREQ", "tg|TONE|ON,OFF"]]},
       {"n": "ATC / TCAS", "x": 0.0, "z": 0.315, "w": 0.16, "h": 0.13, "rows": [["disp|", "rot|ATC|1,2", "pb|IDENT|/"], ["rot|XPDR|STBY,AUTO,ON|f=xpdr", "rot|MODE|STBY,ALT OFF,XPNDR,TA,TA/RA|f=tcas", "rot|ALT SOURCE|1,2"], ["kp|CODE|4x2", "pb|TEST|/"]]},
       {"n": "WEATHER RADAR", "x": 0.165, "z": 0.27, "w": 0.155, "h": 0.13, "rows": [["rot|MODE|TEST,WX,WX/T,MAP", "knob|TILT", "knob|GAIN"], ["pb|L/R|/", "pb|AUTO|/", "pb|MAP|/"]]},
@@ -117,7 +117,7 @@
       {"n": "WXR", "x": -0.2176, "z": 0.324, "w": 0.21, "h": 0.11, "rows": [["pb|WX|/", "pb|WX+T|/", "pb|MAP|/", "pb|TEST|/"], ["knob|TILT", "knob|GAIN", "pb|AUTO|/", "pb|L/R|/"]]},
       {"n": "TRANSPONDER", "x": 0.0, "z": 0.458, "w": 0.21, "h": 0.12, "rows": [["disp|", "rot|XPNDR|L,R", "pb|IDENT|/"], ["rot|XPDR|STBY,AUTO,ON|f=xpdr", "rot|MODE|STBY,TA,TA/RA|f=tcas", "rot|ALT SOURCE|NORM,ALTN"]]},
       {"n": "TRIM / DOOR", "x": -0.2176, "z": 0.444, "w": 0.21, "h": 0.13, "rows": [["rot|RUDDER TRIM|NOSE L,0,NOSE R", "pb|TRIM CANCEL|/", "rot|AILERON TRIM|LWD,0,RWD"], ["gtg|FLT DECK DOOR|UNLKD,AUTO,DENY", "lamp|LOCK FAIL", "lamp|AUTO UNLK"]]},
-      {"n": "EVAC / OBS AUDIO", "x": 0.2176, "z": 0.319, "w": 0.21, "h": 0.1, "rows": [["gtg|EVAC COMMAND|OFF,ON", "pb|HORN SHUTOFF|/", "lamp|EVAC", "rot|OBS AUDIO|CAPT,NORM,F/O"]]},
+      {"n": "EVAC / OBS AUDIO", "x": 0.2176, "z": 0.319, "w": 0.21, "h": 0.1, "rows": [["gtg|EVAC CMD|OFF,ON", "pb|HORN SHUTOFF|/", "lamp|EVAC", "rot|OBS AUDIO|CAPT,NORM,F/O"]]},
     ],
   });
   T.b787 = Object.assign({"pw": 0.3}, {
@@ -135,7 +135,7 @@
       {"n": "AUDIO CONTROL R", "x": 0.2222, "z": 0.218, "w": 0.22, "h": 0.14, "rows": [["pb|VHF L|/CALL", "pb|VHF C|/CALL", "pb|VHF R|/CALL", "pb|FLT|/CALL", "pb|CAB|/CALL", "pb|PA|/CALL"], ["knob|VHF L", "knob|VHF C", "knob|VHF R", "knob|FLT", "knob|CAB", "knob|PA"], ["knob|VOR/ADF", "knob|APP", "tg|BOOM/MASK|BOOM,MASK", "pb|V-B-R|/"]]},
       {"n": "XPDR / WXR", "x": 0.0, "z": 0.444, "w": 0.22, "h": 0.13, "rows": [["pb|WXR|/ON|f=wxr", "knob|TILT", "knob|GAIN", "pb|TEST|/"], ["rot|XPDR|STBY,AUTO,ON|f=xpdr", "rot|TCAS|STBY,TA,TA/RA|f=tcas", "rot|ALT SOURCE|NORM,ALTN"]]},
       {"n": "TRIM", "x": -0.2222, "z": 0.352, "w": 0.22, "h": 0.13, "rows": [["disp|RUDDER", "disp|AILERON"], ["rot|RUDDER TRIM|NOSE L,0,NOSE R", "pb|TRIM CANCEL|/", "rot|AILERON TRIM|LWD,0,RWD"]]},
-      {"n": "FLT DECK DOOR / EVAC", "x": 0.2222, "z": 0.343, "w": 0.22, "h": 0.11, "rows": [["gtg|FLT DECK DOOR|UNLKD,AUTO,DENY", "lamp|LOCK FAIL", "lamp|AUTO UNLK"], ["gtg|EVAC COMMAND|OFF,ON", "pb|HORN SHUTOFF|/", "lamp|EVAC"]]},
+      {"n": "FLT DECK DOOR / EVAC", "x": 0.2222, "z": 0.343, "w": 0.22, "h": 0.11, "rows": [["gtg|FLT DECK DOOR|UNLKD,AUTO,DENY", "lamp|LOCK FAIL", "lamp|AUTO UNLK"], ["gtg|EVAC CMD|OFF,ON", "pb|HORN SHUTOFF|/", "lamp|EVAC"]]},
     ],
   });
   T.e190 = Object.assign({"pw": 0.24, "mcdu": {"x": 0.11, "w": 0.15}}, {

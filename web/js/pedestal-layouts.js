@@ -58,12 +58,12 @@
       {"n": "ENG", "x": 0.0, "z": 0.065, "w": 0.2, "h": 0.12, "rows": [["tg|ENG 1|ON,OFF|f=eng-master-1", "rot|MODE|CRANK,NORM,IGN START|f=eng-mode", "tg|ENG 2|ON,OFF|f=eng-master-2"], ["lamp|1|FIRE", "sp", "lamp|2|FIRE"]]},
       {"n": "SURV", "x": -0.236, "z": 0.088, "w": 0.19, "h": 0.13, "rows": [["pb|WXR|/OFF|f=wxr", "pb|PRED W/S|/OFF", "pb|TERR|/OFF"], ["rot|XPDR|STBY,AUTO,ON|f=xpdr", "rot|TCAS|STBY,TA,TA/RA|f=tcas", "rot|ALT RPTG|OFF,ON"], ["kp|CODE|4x2", "pb|IDENT|/", "pb|CLR|/"]]},
       {"n": "LIGHTING", "x": 0.236, "z": 0.06, "w": 0.19, "h": 0.07, "rows": [["knob|MAIN PNL FLOOD", "knob|PED FLOOD", "knob|INTEG LT"]]},
-      {"n": "PRINTER", "x": 0.0, "z": 0.287, "w": 0.22, "h": 0.06, "rows": [["disp|PAPER", "pb|FEED|/", "pb|TEST|/", "lamp|PAPER OUT", "lamp|FAULT"]]},
+      {"n": "PRINTER", "x": 0.0, "z": 0.38, "w": 0.22, "h": 0.06, "rows": [["disp|PAPER", "pb|FEED|/", "pb|TEST|/", "lamp|PAPER OUT", "lamp|FAULT"]]},
       {"n": "COCKPIT DOOR", "x": 0.236, "z": 0.134, "w": 0.19, "h": 0.07, "rows": [["gtg|COCKPIT DOOR|UNLOCK,NORM,LOCK", "lamp|OPEN", "lamp|FAULT"]]},
       {"n": "RMP 3", "x": -0.236, "z": 0.218, "w": 0.19, "h": 0.1, "rows": [["disp|", "pb|VHF|/", "pb|HF|/", "pb|TEL|/", "pb|SQWK|/"], ["kp|KEYS|4x3", "pb|CLR|/", "pb|XFR|/", "knob|"], ["pb|VHF1|/", "pb|VHF2|/", "pb|VHF3|/", "pb|HF1|/", "pb|HF2|/"]]},
       {"n": "CKPT CAMERA", "x": 0.236, "z": 0.208, "w": 0.19, "h": 0.07, "rows": [["pb|CAMERA|/ON", "pb|DOOR VIDEO|/", "knob|BRT"]]},
-      {"n": "PARK BRK", "x": -0.236, "z": 0.306, "w": 0.19, "h": 0.08, "rows": [["rot|PARK BRK|OFF,ON|f=park-brake"]]},
-      {"n": "RUD TRIM", "x": 0.236, "z": 0.296, "w": 0.19, "h": 0.1, "rows": [["disp|L 0.0"], ["rot|RUD TRIM|NOSE L,0,NOSE R", "pb|RESET|/"]]},
+      {"n": "PARK BRK", "x": -0.236, "z": 0.37, "w": 0.19, "h": 0.08, "rows": [["rot|PARK BRK|OFF,ON|f=park-brake"]]},
+      {"n": "RUD TRIM", "x": 0.236, "z": 0.37, "w": 0.19, "h": 0.1, "rows": [["disp|L 0.0"], ["rot|RUD TRIM|NOSE L,0,NOSE R", "pb|RESET|/"]]},
     ],
   });
   T.c919 = Object.assign({"pw": 0.27, "mcdu": {"x": 0.175, "w": 0.15}, "trimX": 0.116, "levX": 0.13, "levZ": 0.07}, {

@@ -406,3 +406,28 @@ test("APU START boxes are reachable by a click from the pilot's seat", () => {
     cp.dispose();
   }
 });
+
+test("fire handles light red under the fire test and the annunciator test, and go back to their lit colour", () => {
+  const cp = new C3(THREE, "A320neo", { sim: { hud: { notify() {} }, env: { getDayFactor: () => 0.2 } } });
+  cp.setActive(true, null, null, "L");
+  const mat = cp.switchParts.fireHandle.material;
+  const run = (s) => {
+    for (let t = 0; t < s; t += 0.05) cp.update(0.05, { electricalPower: true });
+  };
+  run(0.1);
+  const rest = mat.color.getHex();
+  assert.notEqual(rest, 0xff2a2a);
+  const cases = [
+    ["FIRE TEST button", () => findCell(cp, "FIRE", "TEST", "pb").cell.hit.userData.ctl.click(1), null, 2.2],
+    ["ANN LT to TEST", () => findCell(cp, "INT LT", "ANN LT", "tg").cell.hit.userData.ctl.click(-1), () => findCell(cp, "INT LT", "ANN LT", "tg").cell.hit.userData.ctl.click(1), 0.2],
+  ];
+  for (const [what, on, off, after] of cases) {
+    on();
+    run(0.1);
+    assert.equal(mat.color.getHex(), 0xff2a2a, what + ": lit");
+    if (off) off();
+    run(after);
+    assert.equal(mat.color.getHex(), rest, what + ": back to the dimmed base colour");
+  }
+  cp.dispose();
+});

@@ -168,6 +168,30 @@ test("generic layout from the longest runway; without runways the fixed one", ()
   assert.deepEqual([none.gates[0].hdg, none.gates[0].n, none.gates[0].spacing, none.gates[0].bridge], [180, 4, 60, 32]);
 });
 
+test("generic layouts keep off other runways: left when a runway lies to the right; every airport has stands", () => {
+  // a second runway 400 m east, parallel: the airfield goes west (left)
+  const ap = fixtureAirport({
+    runways: fixtureAirport().runways.concat([
+      { ident: "36R", paired: "18L", hdgTrue: 0, lengthFt: 9843, widthFt: 148, lat: 39.9865, lon: -3.4953, elevFt: 1000 },
+      { ident: "18L", paired: "36R", hdgTrue: 180, lengthFt: 9843, widthFt: 148, lat: 40.0135, lon: -3.4953, elevFt: 1000 },
+    ]),
+  });
+  FS.Geo.setReference(ap.lat, ap.lon);
+  const L = A3.genericLayout(ap);
+  near(L.terminals[0].e, -380, 1, "terminal to the left");
+  near(L.aprons[0].e, -300, 1);
+  assert.equal(L.terminals[0].hdg, 270, "its front towards the runway");
+  for (const icao of FS.Airports.list.map((a) => a.icao)) {
+    const a = FS.Airports.byIcao(icao);
+    FS.Geo.setReference(a.lat, a.lon);
+    const stands = A3.parkingStands(icao);
+    assert.ok(stands.length > 0, icao + " has stands");
+    const c = FS.Geo.toWorld(a.lat, a.lon);
+    const t = A3.layoutFor(a).terminals[0];
+    assert.ok(!A3.onRunway(A3.runwayRects(a), c.x + t.e, c.z + t.s), icao + " terminal off the runways");
+  }
+});
+
 test("stands without a layout file: one row on the apron's far side, noses to the terminal; index and unknown airports", () => {
   const ap = fixtureAirport();
   FS.Geo.setReference(ap.lat, ap.lon);
@@ -251,6 +275,12 @@ test("taxiway ribbons stop at runways; mitred bends; lights and hold-short marks
     for (const p of q.p) assert.ok(!A3.onRunway(rects, p.x, p.z), "no paint on the runway at " + p.x);
     assert.ok(Math.abs(q.p[2].x - q.p[0].x) <= 20 + 1e-6, "pieces of at most 20 m");
   }
+  // a crossing at an angle: both ribbon sides reach the runway edge (no gap left before it)
+  const skew = A3.taxiRibbon([{ x: -300, z: -100 }, { x: 300, z: 100 }], 11.5, rects);
+  const gap = (sgn) => Math.min(...skew.flatMap((q) => q.p).filter((p) => Math.sign(p.x) === sgn).map((p) => -depthInRunway(rects, p.x, p.z)));
+  near(gap(-1), 0, 1e-6, "west side reaches the edge");
+  near(gap(1), 0, 1e-6, "east side reaches the edge");
+  for (const q of skew) for (const p of q.p) assert.ok(depthInRunway(rects, p.x, p.z) <= 1e-9);
   const xs = quads.flatMap((q) => q.p.map((p) => p.x));
   near(Math.max(...xs.filter((x) => x < 0)), -rects[0].hw, 1e-6, "cut at the runway edge");
   near(Math.min(...xs.filter((x) => x > 0)), rects[0].hw, 1e-6);
@@ -290,6 +320,18 @@ function slopeEnv() {
     },
   };
 }
+// How far a point lies inside the nearest runway rectangle (negative outside); float32 vertices
+// cut exactly at an edge may sit a hair inside.
+function depthInRunway(rects, x, z) {
+  let best = -Infinity;
+  for (const r of rects) {
+    const dx = x - r.a.x;
+    const dz = z - r.a.z;
+    const s = dx * r.d.x + dz * r.d.z;
+    best = Math.max(best, Math.min(r.hw - Math.abs(dx * r.d.z - dz * r.d.x), s + 2, r.L + 2 - s));
+  }
+  return best;
+}
 const named = (g, name) => {
   const out = [];
   g.traverse((o) => {
@@ -319,7 +361,7 @@ test("scene from a layout file: named meshes, heights above the ground, towers, 
   // taxiway paint never on the runway
   const rects = A3.runwayRects(ZSPD);
   const tp = named(g, "osm:taxiway")[0].geometry.attributes.position;
-  for (let i = 0; i < tp.count; i++) assert.ok(!A3.onRunway(rects, tp.getX(i), tp.getZ(i)));
+  for (let i = 0; i < tp.count; i++) assert.ok(depthInRunway(rects, tp.getX(i), tp.getZ(i)) < 0.01, "taxiway vertex on the runway");
   // two towers with height 0 at a large airport: 70 m, the first is the tower-view point
   const t0 = A3.osmToWorld(ZSPD, layout.c[0]);
   near(g.userData.towerPos.x, t0.x, 1e-6);

@@ -196,10 +196,29 @@
         gates: [{ e: 350, s: -50, hdg: 180, n: 4, spacing: 60, bridge: 32 }],
       };
     }
-    const at = (side, along) => ({ e: R.m.x + R.r.x * side + R.d.x * along, s: R.m.z + R.r.z * side + R.d.z * along });
-    const h = R.hdg;
     const tLen = Math.min(600, 0.35 * R.L);
-    const across = wrap360(h + 90);
+    // The airfield goes to the right of the runway's middle; where another runway crosses that
+    // place, to the left, then a third of the runway along either way.
+    const c = FS.Geo.toWorld(airport.lat, airport.lon);
+    const rects = runwayRects(airport);
+    const clear = (sgn, shift) => {
+      for (const [side, along, hl, hw] of [[380, 0, tLen / 2, 40], [300, 0, Math.min(800, 0.4 * R.L) / 2, 90], [380, 0.35 * R.L, 45, 30]]) {
+        for (const i of [-1, 0, 1]) {
+          for (const j of [-1, 0, 1]) {
+            const k = sgn * (side + j * hw);
+            const x = c.x + R.m.x + R.r.x * k + R.d.x * (shift + along + i * hl);
+            const z = c.z + R.m.z + R.r.z * k + R.d.z * (shift + along + i * hl);
+            if (rects.some((r) => distToSegment(x, z, r.a, r.b).d < r.hw + 20)) return false;
+          }
+        }
+      }
+      return true;
+    };
+    const third = R.L / 3;
+    const [sgn, shift] = [[1, 0], [-1, 0], [1, third], [-1, third], [1, -third], [-1, -third]].find(([a, b]) => clear(a, b)) || [1, 0];
+    const at = (side, along) => ({ e: R.m.x + R.r.x * side * sgn + R.d.x * (along + shift), s: R.m.z + R.r.z * side * sgn + R.d.z * (along + shift) });
+    const h = R.hdg;
+    const across = wrap360(h + 90 * sgn);
     return {
       terminals: [Object.assign(at(380, 0), { hdg: across, len: tLen, wid: 80, h: 24, floors: 3, name: "T" })],
       towers: [Object.assign(at(420, tLen / 2 + 40), { hdg: across, h: large ? 64 : 45 })],
@@ -304,22 +323,27 @@
       const cuts = new Set([0, 1]);
       const pieces = Math.ceil(L / 20);
       for (let k = 1; k < pieces; k++) cuts.add(k / pieces);
+      const o0 = offsets[i];
+      const o1 = offsets[i + 1];
       for (const r of rects) {
-        // where the centre line crosses the runway rectangle's four edge lines
-        for (const side of [-1, 1]) {
-          const f0 = (p0.x - r.a.x) * r.d.z - (p0.z - r.a.z) * r.d.x - side * r.hw;
-          const f1 = (p1.x - r.a.x) * r.d.z - (p1.z - r.a.z) * r.d.x - side * r.hw;
-          if (f0 * f1 < 0) cuts.add(f0 / (f0 - f1));
-        }
-        for (const s of [-2, r.L + 2]) {
-          const g0 = (p0.x - r.a.x) * r.d.x + (p0.z - r.a.z) * r.d.z - s;
-          const g1 = (p1.x - r.a.x) * r.d.x + (p1.z - r.a.z) * r.d.z - s;
-          if (g0 * g1 < 0) cuts.add(g0 / (g0 - g1));
+        // where the centre line and both ribbon sides cross the runway rectangle's edge lines, so
+        // only the part over the runway is left out
+        for (const k of [0, -halfW, halfW]) {
+          const a = { x: p0.x + o0.x * k, z: p0.z + o0.z * k };
+          const b = { x: p1.x + o1.x * k, z: p1.z + o1.z * k };
+          for (const side of [-1, 1]) {
+            const f0 = (a.x - r.a.x) * r.d.z - (a.z - r.a.z) * r.d.x - side * r.hw;
+            const f1 = (b.x - r.a.x) * r.d.z - (b.z - r.a.z) * r.d.x - side * r.hw;
+            if (f0 * f1 < 0) cuts.add(f0 / (f0 - f1));
+          }
+          for (const s of [-2, r.L + 2]) {
+            const g0 = (a.x - r.a.x) * r.d.x + (a.z - r.a.z) * r.d.z - s;
+            const g1 = (b.x - r.a.x) * r.d.x + (b.z - r.a.z) * r.d.z - s;
+            if (g0 * g1 < 0) cuts.add(g0 / (g0 - g1));
+          }
         }
       }
       const ts = Array.from(cuts).sort((a, b) => a - b);
-      const o0 = offsets[i];
-      const o1 = offsets[i + 1];
       const at = (t) => {
         const cx = p0.x + (p1.x - p0.x) * t;
         const cz = p0.z + (p1.z - p0.z) * t;
@@ -663,6 +687,9 @@
     return tex;
   }
 
+  const logDepthBias = (bias) =>
+    "#include <logdepthbuf_fragment>\n#if defined( USE_LOGDEPTHBUF ) && defined( USE_LOGDEPTHBUF_EXT )\n\tgl_FragDepthEXT -= " + bias + ";\n#endif";
+
   // Materials shared by every scene (made once, never disposed with a scene).
   const matCache = new Map();
   function material(THREE, key) {
@@ -676,10 +703,7 @@
       m.polygonOffsetFactor = -1;
       m.polygonOffsetUnits = -1;
       m.onBeforeCompile = (shader) => {
-        shader.fragmentShader = shader.fragmentShader.replace(
-          "#include <logdepthbuf_fragment>",
-          "#include <logdepthbuf_fragment>\n#if defined( USE_LOGDEPTHBUF ) && defined( USE_LOGDEPTHBUF_EXT )\n\tgl_FragDepthEXT -= " + bias + ";\n#endif",
-        );
+        shader.fragmentShader = shader.fragmentShader.replace("#include <logdepthbuf_fragment>", logDepthBias(bias));
       };
       m.customProgramCacheKey = () => "fs-pavement-" + bias;
       return m;
@@ -705,7 +729,14 @@
       berm: () => std({ color: 0x6b7058, roughness: 1 }),
       fence: () => std({ color: 0x8a9098, roughness: 0.7, metalness: 0.4 }),
       red: () => std({ color: 0xd23a2a }),
-      hold: () => new THREE.MeshBasicMaterial({ color: 0xe8b81c, polygonOffset: true, polygonOffsetFactor: -4, polygonOffsetUnits: -8 }),
+      hold: () => {
+        const m = new THREE.MeshBasicMaterial({ color: 0xe8b81c, polygonOffset: true, polygonOffsetFactor: -4, polygonOffsetUnits: -8 });
+        m.onBeforeCompile = (shader) => {
+          shader.fragmentShader = shader.fragmentShader.replace("#include <logdepthbuf_fragment>", logDepthBias("0.000025"));
+        };
+        m.customProgramCacheKey = () => "fs-holdshort";
+        return m;
+      },
       wire: () => new THREE.LineBasicMaterial({ color: 0x9aa0a6, transparent: true, opacity: 0.5 }),
     };
     const m = made[key]();
@@ -1102,12 +1133,12 @@
       const uv = [];
       for (const q of taxiRibbon(pts, halfW, rects)) {
         const v = q.p.map((p) => ({ x: p.x, y: ground(p.x, p.z) + lift, z: p.z }));
-        const [l0, r0, l1, r1] = v;
-        const tri = upFacing(l0, r0, l1) ? quadTris(l0, r0, l1, r1) : quadTris(l0, l1, r0, r1);
-        const uvOf = (p) => (p === l0 ? [0, q.v0] : p === r0 ? [1, q.v0] : p === l1 ? [0, q.v1] : [1, q.v1]);
-        const order = upFacing(l0, r0, l1) ? [l0, r0, l1, r0, r1, l1] : [l0, l1, r0, r0, l1, r1];
-        for (const p of order) uv.push(...uvOf(p));
-        for (const k of tri) pos.push(k);
+        const uvq = [[0, q.v0], [1, q.v0], [0, q.v1], [1, q.v1]];
+        const order = upFacing(v[0], v[1], v[2]) ? [0, 1, 2, 1, 3, 2] : [0, 2, 1, 1, 2, 3];
+        for (const k of order) {
+          pos.push(v[k].x, v[k].y, v[k].z);
+          uv.push(uvq[k][0], uvq[k][1]);
+        }
       }
       if (pos.length) {
         batch.tris("osm:taxiway", "osmTaxiway", pos, uv);

@@ -98,6 +98,16 @@ function screenRays(page) {
   });
 }
 
+// Turns the pilot's head (yaw, pitch in radians) at once.
+async function headLook(page, yaw, pitch) {
+  await page.evaluate(([y, p]) => {
+    const rig = window.FS.sim.cameraRig;
+    rig.headYaw = rig.headYawTarget = y;
+    rig.headPitch = rig.headPitchTarget = p;
+  }, [yaw, pitch]);
+  await frames(page, 2);
+}
+
 async function eachFamilyShot(page, typeKey, night) {
   await page.evaluate((n) => {
     const env = window.FS.sim.env;
@@ -105,6 +115,13 @@ async function eachFamilyShot(page, typeKey, night) {
   }, night);
   await frames(page, 4);
   await B.shot(page, "cockpit-" + typeKey + (night ? "-night" : "-day"));
+  if (night) return;
+  // the switch parts: up at the overhead, down at the pedestal
+  await headLook(page, -0.55, 1.25);
+  await B.shot(page, "cockpit-" + typeKey + "-overhead");
+  await headLook(page, -0.75, -1.2);
+  await B.shot(page, "cockpit-" + typeKey + "-pedestal");
+  await headLook(page, 0, 0);
 }
 
 for (const typeKey of ["A320neo", "B787-9"]) {
@@ -149,6 +166,23 @@ for (const typeKey of ["A320neo", "B787-9"]) {
       const hdg1 = await page.evaluate(() => window.FS.sim.hud.fcu.hdg);
       assert.equal(hdg1, (hdg0 + 1) % 360, "one click on the increase side: +1°");
       await B.shot(page, "cockpit-" + typeKey + "-panel");
+      // a switch's 3D part moves after its click (instanced parts drawn without a WebGL error)
+      const lever = await page.evaluate(async () => {
+        const cp = window.FS.sim.cockpit3d;
+        const e = cp.ctlById["light-beacon"];
+        const cell = cp._panels.flatMap((r) => r.cells).find((c) => c.hit === e.mesh);
+        const v0 = cell.mover.v;
+        e.control.click(1);
+        return { v0, kind: cell.mover.insts[0].mesh.userData.kind, version: cell.mover.insts[0].mesh.instanceMatrix.version };
+      });
+      await frames(page, 20);
+      const moved = await page.evaluate(() => {
+        const cp = window.FS.sim.cockpit3d;
+        const cell = cp._panels.flatMap((r) => r.cells).find((c) => c.hit === cp.ctlById["light-beacon"].mesh);
+        return { v: cell.mover.v, version: cell.mover.insts[0].mesh.instanceMatrix.version };
+      });
+      assert.equal(lever.kind, "tgLever");
+      assert.ok(Math.abs(moved.v - lever.v0) > 0.007 && moved.version > lever.version, `beacon lever moved (${lever.v0} → ${moved.v})`);
       await page.evaluate(() => window.FS.sim.cameraRig.togglePanelView(false));
       await frames(page, 30);
       await eachFamilyShot(page, typeKey, false);

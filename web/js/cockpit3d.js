@@ -1165,7 +1165,7 @@
     lamp: { shape: "sleeve", hex: "#1A1C1E" },
     dispWin: { shape: "sleeve", hex: "#101215" },
     kpKey: { shape: "box", hex: "#2a2d31" },
-    kbKey: { shape: "box", hex: "#17191c" },
+    kbKey: { shape: "box", hex: "#2a2e33" },
     trackball: { shape: "cyl", hex: "#3b4047" },
   };
   const PART_SPEED = 16;

@@ -1,7 +1,8 @@
 "use strict";
 // 3D flight deck: build time and draw calls per family, and the per-frame update cost (lamps, panels,
 // animation and the display set's redraws into recording canvases, so the renderers' own work is
-// counted but not rasterisation) against the 16.7 ms frame. Runs alone or through bench/run.js.
+// counted but not rasterisation) against the 16.7 ms frame, with the instanced switch parts' share.
+// Runs alone or through bench/run.js.
 const { loadPage } = require("../tests/unit/helpers/load-fs");
 const { recordingCanvas } = require("../tests/displays/recording-context");
 const F = require("../tests/displays/fixtures");
@@ -64,6 +65,20 @@ for (const key of ["A320neo", "B787-9"]) {
   const perFrame = ms / 60;
   row(`update ${key} (mean of 60 frames)`, perFrame.toFixed(3), "ms", `${((perFrame / FRAME_MS) * 100).toFixed(1)} % of the 16.7 ms frame; ${redraws.toFixed(0)} display redraws a second`);
   row(`update ${key} (frame without redraw)`, (quiet / 3).toFixed(3), "ms", `${((quiet / 3 / FRAME_MS) * 100).toFixed(1)} % of the frame`);
+  // the switch parts' share: every moving part checked each frame; at rest nothing is uploaded
+  const meshes = Object.values(cp.switchParts);
+  const instances = meshes.reduce((n, m) => n + m.count, 0);
+  const rest = timeIt(() => {
+    for (let i = 0; i < 60; i++) cp._moveParts(1 / 60);
+  }, { runs: 5, warmup: 1 }) / 60;
+  const moving = timeIt(() => {
+    for (let i = 0; i < 60; i++) {
+      for (const mv of cp._movers) mv.v += 0.5;
+      cp._moveParts(1 / 60);
+    }
+  }, { runs: 5, warmup: 1 }) / 60;
+  row(`switch parts ${key} (at rest)`, rest.toFixed(3), "ms", `${cp._movers.length} moving parts checked; ${meshes.length} instanced meshes, ${instances} instances; ${((rest / perFrame) * 100).toFixed(1)} % of the update`);
+  row(`switch parts ${key} (every part moving)`, moving.toFixed(3), "ms", `${((moving / FRAME_MS) * 100).toFixed(1)} % of the frame`);
   void frames;
   cp.dispose();
 }

@@ -104,6 +104,7 @@ async function headLook(page, yaw, pitch) {
     const rig = window.FS.sim.cameraRig;
     rig.headYaw = rig.headYawTarget = y;
     rig.headPitch = rig.headPitchTarget = p;
+    rig._snap = true; // no smoothing towards the new look
   }, [yaw, pitch]);
   await frames(page, 2);
 }

@@ -324,13 +324,16 @@ test("clicking a switch through pick and perform moves its part, eased every fra
     ["A320neo", "AIR COND", "X BLEED", "rot", 1, deg(1, 3), deg(2, 3)],
     ["A320neo", "PARK BRK", "PARK BRK", "rot", 1, deg(0, 2, 1.2), deg(1, 2, 1.2)],
     ["B737-800", "ELECTRICAL", "BAT", "gtg", 1, 0.008, 0],
+    ["A320neo", "EXT LT", "NAV & LOGO", "tg", 1, 0.008, 0],
   ];
   for (const [typeKey, panel, label, kind, dir, before, after] of cases) {
     const what = `${typeKey} ${panel}/${label} (${dir > 0 ? "left" : "right"})`;
     const fm = new FS.FlightModel(typeKey, { groundHeightFn: () => 0 });
     fm.sys.setColdDark();
     fm.setParkingBrake(false);
-    const cp = new C3(THREE, typeKey, { sim: { fm, hud: { notify() {} }, lights: {} } });
+    const lights = {};
+    const sim = { fm, hud: { notify() {} }, lights, getLights: () => Object.assign({}, lights), setLights: (p) => Object.assign(lights, p) };
+    const cp = new C3(THREE, typeKey, { sim });
     cp.setActive(true, null, null, "L");
     const { cell } = findCell(cp, panel, label, kind);
     cp.update(1 / 60, { electricalPower: true });

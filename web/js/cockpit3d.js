@@ -1768,6 +1768,7 @@
     }
     if (c.f2 === "light-logo" && this.fn["light-nav"] && this.fn["light-logo"]) {
       cell.visual = "tg";
+      cell.onOff = () => (this.fn["light-nav"].state() ? 0 : 1);
       this._cellHit(rec, cell, {
         id: "light-nav", tip: fn.tip,
         click: () => {

@@ -959,8 +959,9 @@
     const c = makeCanvas(Math.min(1024, Math.round(w * 1400)), Math.round(d * 1400));
     const ctx = ctx2d(c);
     const sx = c.width / w;
+    const sy = c.height / d;
     const X = (px) => (px + w / 2) * sx;
-    const Y = (py) => (d / 2 - py) * sx;
+    const Y = (py) => (d / 2 - py) * sy;
     const pitchX = (0.92 * w) / cols;
     const pitchY = 0.021;
     const y0 = kccu ? 0.052 : 0.042;
@@ -971,9 +972,9 @@
       ctx.lineWidth = 3;
       ctx.strokeRect(1.5, 1.5, c.width - 3, c.height - 3);
       ctx.fillStyle = "#0f1113";
-      ctx.fillRect(X(-cols * pitchX / 2 - 0.002), Y(y0 + pitchY / 2 + 0.002), (cols * pitchX + 0.004) * sx, (rows * pitchY + 0.004) * sx);
+      ctx.fillRect(X(-cols * pitchX / 2 - 0.002), Y(y0 + pitchY / 2 + 0.002), (cols * pitchX + 0.004) * sx, (rows * pitchY + 0.004) * sy);
       ctx.fillStyle = "#d8dcdf";
-      ctx.font = "bold " + Math.round(0.006 * sx) + "px sans-serif";
+      ctx.font = "bold " + Math.round(0.006 * sy) + "px sans-serif";
       ctx.textAlign = "left";
       ctx.textBaseline = "middle";
       ctx.fillText(name, X(-w / 2 + 0.008), Y(-d / 2 + 0.008));

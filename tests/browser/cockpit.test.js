@@ -117,12 +117,20 @@ async function eachFamilyShot(page, typeKey, night) {
   await frames(page, 4);
   await B.shot(page, "cockpit-" + typeKey + (night ? "-night" : "-day"));
   if (night) return;
-  // the switch parts: up at the overhead, down at the pedestal
-  await headLook(page, -0.55, 1.25);
+  // the switch parts: up at the overhead, down at the pedestal (notifications out of the picture)
+  await page.evaluate(() => {
+    const n = document.getElementById("notifications");
+    if (n) n.style.visibility = "hidden";
+  });
+  await headLook(page, -0.4, 0.95);
   await B.shot(page, "cockpit-" + typeKey + "-overhead");
-  await headLook(page, -0.75, -1.2);
+  await headLook(page, -0.5, -0.85);
   await B.shot(page, "cockpit-" + typeKey + "-pedestal");
   await headLook(page, 0, 0);
+  await page.evaluate(() => {
+    const n = document.getElementById("notifications");
+    if (n) n.style.visibility = "";
+  });
 }
 
 for (const typeKey of ["A320neo", "B787-9"]) {

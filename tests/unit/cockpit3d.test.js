@@ -358,3 +358,22 @@ test("dispose frees the switch parts' meshes, shapes and materials", () => {
   for (const o of owned) assert.ok(freed.has(o), (o.name || o.type) + " disposed");
   assert.deepEqual(Object.keys(cp.switchParts), []);
 });
+
+test("cell hit boxes are at most 0.88 cw × 0.8 rh × 0.012 and stand no more than 0.007 in front of the plate", () => {
+  for (const key of TYPES) {
+    const cp = new C3(THREE, key, {});
+    let n = 0;
+    for (const rec of cp._panels) {
+      for (const cell of rec.cells) {
+        if (!cell.hit) continue;
+        const p = cell.hit.geometry.parameters;
+        const what = `${key} ${rec.p.n}/${cell.control.label}`;
+        assert.ok(p.width <= 0.88 * cell.cw + 1e-12 && p.height <= 0.8 * cell.rh + 1e-12 && p.depth <= 0.012, what + " size");
+        assert.ok(cell.hit.position.z + p.depth / 2 <= 0.007 + 1e-12, what + " depth");
+        n++;
+      }
+    }
+    assert.ok(n > 20, key);
+    cp.dispose();
+  }
+});

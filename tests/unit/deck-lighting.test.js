@@ -408,3 +408,45 @@ test("ambient-occlusion bake: shade table and vertex colours on lit meshes only"
   assert.ok(col.getX(0) < 0.75, "baked where its first instance sits (near the floor)");
   dk.dispose();
 });
+
+test("surface grain: one shared texture on the plain surfaces, specks from the seeded sequence", () => {
+  const cp = new C3(THREE, "B737-800", {});
+  const grain = cp.mat.panel.map;
+  assert.ok(grain, "the panel has the grain texture");
+  for (const k of ["lining", "glare", "frame", "console", "seat", "panel", "floor", "door"]) assert.equal(cp.mat[k].map, grain, k);
+  for (const k of ["stick", "lever", "knob", "bezel", "black", "red"]) assert.equal(cp.mat[k].map, null, k + " has no grain");
+  assert.ok(cp._texs.has(grain), "freed with the deck");
+  cp.dispose();
+
+  // a recording context: fill colours and rectangles, strokes and gradients
+  const rects = [];
+  let strokes = 0;
+  let fill = null;
+  const g = {
+    set fillStyle(v) {
+      fill = v;
+    },
+    get fillStyle() {
+      return fill;
+    },
+    fillRect: (x, y, w, h) => rects.push({ fill, x, y, w, h }),
+    beginPath() {},
+    moveTo() {},
+    lineTo() {},
+    stroke: () => strokes++,
+    createLinearGradient: () => ({ addColorStop() {} }),
+  };
+  C3.drawNoise(g, 256);
+  assert.deepEqual(rects[0], { fill: "#f4f4f4", x: 0, y: 0, w: 256, h: 256 });
+  const specks = rects.slice(1, 9001);
+  assert.equal(specks.length, 9000);
+  // the first speck from seed 11: r = 11 · 16807
+  const r1 = 11 * 16807;
+  assert.deepEqual(specks[0], { fill: `rgb(${232 + (r1 % 24)},${232 + (r1 % 24)},${232 + (r1 % 24)})`, x: r1 % 256, y: (r1 >> 8) % 256, w: 1 + (r1 % 2), h: 1 });
+  for (const s of specks) {
+    const v = Number(/rgb\((\d+),/.exec(s.fill)[1]);
+    assert.ok(v >= 232 && v <= 255 && s.x >= 0 && s.x < 256 && s.y >= 0 && s.y < 256 && (s.w === 1 || s.w === 2), JSON.stringify(s));
+  }
+  assert.equal(strokes, 26, "26 scratches");
+  assert.equal(rects.length, 9003, "two edge fades");
+});

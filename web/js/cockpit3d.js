@@ -791,6 +791,52 @@
     return m;
   };
 
+  // The shared surface-grain texture of the deck's plain surfaces (a Lehmer sequence, so every deck
+  // draws the same grain): light specks, a few scratches and darker top and bottom edges.
+  C._noiseTex = function () {
+    if (this._noise) return this._noise;
+    const c = makeCanvas(256, 256);
+    const g = ctx2d(c);
+    if (g) drawNoise(g, 256);
+    this._noise = this._canvasTex(c);
+    return this._noise;
+  };
+
+  function drawNoise(g, n) {
+    g.fillStyle = "#f4f4f4";
+    g.fillRect(0, 0, n, n);
+    let r = 11;
+    const next = () => (r = (r * 16807) % 2147483647);
+    for (let i = 0; i < 9000; i++) {
+      next();
+      const v = 232 + (r % 24);
+      g.fillStyle = "rgb(" + v + "," + v + "," + v + ")";
+      g.fillRect(r % n, (r >> 8) % n, 1 + (r % 2), 1);
+    }
+    g.strokeStyle = "rgba(255,255,255,0.35)";
+    g.lineWidth = 1;
+    for (let i = 0; i < 26; i++) {
+      const x = next() % n;
+      const y = next() % n;
+      const a = (next() % 628) / 100;
+      const len = 8 + (next() % 40);
+      g.beginPath();
+      g.moveTo(x, y);
+      g.lineTo(x + Math.cos(a) * len, y + Math.sin(a) * len);
+      g.stroke();
+    }
+    const edge = Math.round(n * 0.06);
+    const fade = (y0, y1, alpha) => {
+      const gr = g.createLinearGradient(0, y0, 0, y1);
+      gr.addColorStop(0, "rgba(0,0,0," + alpha + ")");
+      gr.addColorStop(1, "rgba(0,0,0,0)");
+      g.fillStyle = gr;
+      g.fillRect(0, Math.min(y0, y1), n, edge);
+    };
+    fade(0, edge, 0.1);
+    fade(n, n - edge, 0.12);
+  }
+
   C._box = function (parent, w, h, d, mat, x, y, z, name) {
     const THREE = this.THREE;
     const g = new THREE.BoxGeometry(w, h, d);
@@ -841,7 +887,8 @@
     const k = L.k;
     const pal = L.pal;
     const airbus = L.maker === "airbus";
-    const M = (key, vc) => this._mat(pal[key], { vc: vc !== false });
+    const grain = new Set(["lining", "glare", "frame", "console", "seat", "panel", "floor", "door"]);
+    const M = (key) => this._mat(pal[key], { vc: true, map: grain.has(key) ? this._noiseTex() : null });
     this.mat = {
       panel: M("panel"), lining: M("lining"), glare: M("glare"), frame: M("frame"), floor: M("floor"), console: M("console"),
       seat: M("seat"), door: M("door"), stick: M("stick"), lever: M("lever"), knob: M("knob"),
@@ -3076,6 +3123,7 @@
   Cockpit3D.texRoughness = texRoughness;
   Cockpit3D.bumpNormal = bumpNormal;
   Cockpit3D.deckShaderHook = deckShaderHook;
+  Cockpit3D.drawNoise = drawNoise;
   Cockpit3D.DECK_PROGRAM_KEY = DECK_PROGRAM_KEY;
   Cockpit3D.fcuHotspots = fcuHotspots;
   Cockpit3D.efisHotspots = efisHotspots;

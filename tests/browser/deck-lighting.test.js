@@ -100,6 +100,7 @@ test("deck lighting: shaders compile, few programs, floods brighten the panel at
       await B.shot(page, "deck-lighting-" + typeKey + "-night-floods-down", "#deck");
       const up = await page.evaluate((t) => window.deckView(t, { day: 0, knobs: 1 }), typeKey);
       await B.shot(page, "deck-lighting-" + typeKey + "-night-floods-up", "#deck");
+      assert.deepEqual(session.unexpected(), [], typeKey + ": no console error (shader compile errors are console errors)");
       const msg = `${typeKey}: day ${JSON.stringify(day)} / night down ${JSON.stringify(down)} / up ${JSON.stringify(up)}`;
       // one program per lit variant, not one per material
       assert.ok(up.litPrograms >= 1 && up.litPrograms <= 8, msg);

@@ -191,21 +191,271 @@
     };
   }
 
+  // Constants of the per-fragment deck lighting, shared by the JS reference and the GLSL.
+  const DECK_LIGHT = Object.freeze({
+    keyDir: [0, 0.55, -0.85], // group frame, normalised when taken into view space
+    flood1: [0, -0.36, -0.56], // × k
+    flood2: [0, -0.28, -0.18],
+    dome: [0, 0.32, 0.02],
+    reach: 0.55, // R = reach × k
+    domeReach: 2.2, // the dome light's radius, × R
+    flood2Share: 0.8,
+    floodCol: [1.0, 0.86, 0.66],
+    domeCol: [1.0, 0.95, 0.86],
+    specCol: [1.0, 0.98, 0.94],
+    roughness: 0.78,
+    bumpClamp: 0.25,
+    bumpScale: 0.004,
+    roughPivot: 0.93,
+    roughGain: 0.6,
+    roughMin: 0.35,
+    expSmooth: 48,
+    expRough: 6,
+    specGain: 0.5,
+    specMax: 0.18,
+    fresnelGain: 0.25,
+  });
+
+  const dot3 = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  const cross3 = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
+  function norm3(a) {
+    const l = Math.sqrt(dot3(a, a));
+    return l > 0 ? [a[0] / l, a[1] / l, a[2] / l] : [0, 0, 0];
+  }
+  // Column-major 4 × 4 (three.js Matrix4.elements) applied to a point (w 1) or a direction (w 0).
+  function xform(e, v, w) {
+    return [
+      e[0] * v[0] + e[4] * v[1] + e[8] * v[2] + e[12] * w,
+      e[1] * v[0] + e[5] * v[1] + e[9] * v[2] + e[13] * w,
+      e[2] * v[0] + e[6] * v[1] + e[10] * v[2] + e[14] * w,
+    ];
+  }
+  function mul4(a, b) {
+    const o = new Array(16);
+    for (let c = 0; c < 4; c++) {
+      for (let r = 0; r < 4; r++) {
+        let s = 0;
+        for (let i = 0; i < 4; i++) s += a[i * 4 + r] * b[c * 4 + i];
+        o[c * 4 + r] = s;
+      }
+    }
+    return o;
+  }
+  const IDENT4 = Object.freeze([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+
   /**
-   * A lit material's colour (linear rgb): the base dimmed by its brightness plus the flood and dome
-   * light on its albedo, the dimmed colour divided by the overall brightness (the panel lights are
-   * not dimmed by the night). pFlood/pDome: the mean light falloff at the material (0..1).
+   * Uniform values of the deck lighting: the light positions and key direction taken from the deck's
+   * group frame into view space (view = camera view matrix, world = the group's world matrix, both
+   * column-major arrays; identity when missing), intensities from the light levels.
+   */
+  function lightUniforms(lv, k, view, world) {
+    const L = DECK_LIGHT;
+    const m = mul4(view || IDENT4, world || IDENT4);
+    const pt = (p) => xform(m, [p[0] * k, p[1] * k, p[2] * k], 1);
+    return {
+      keyDir: norm3(xform(m, norm3(L.keyDir), 0)),
+      keyI: lv.keyI,
+      ambient: lv.ambient,
+      flood1: pt(L.flood1),
+      flood2: pt(L.flood2),
+      dome: pt(L.dome),
+      floodI: lv.floodI,
+      domeI: lv.domeI,
+      R: L.reach * k,
+      bAll: lv.bAll,
+    };
+  }
+
+  /** Roughness of a textured fragment from the texture's brightness h (mean of its RGB). */
+  function texRoughness(rough, h) {
+    const L = DECK_LIGHT;
+    return clamp(rough - (h - L.roughPivot) * L.roughGain, L.roughMin, 1);
+  }
+
+  /**
+   * Derivative bump mapping: the normal N tilted by the screen-space derivatives of the texture's
+   * brightness (dhdx, dhdy, each clamped), with dpdx/dpdy the derivatives of the view-space position.
+   */
+  function bumpNormal(N, dpdx, dpdy, dhdx, dhdy, strength) {
+    const L = DECK_LIGHT;
+    const s = L.bumpScale * num(strength, 1);
+    const hx = clamp(dhdx, -L.bumpClamp, L.bumpClamp) * s;
+    const hy = clamp(dhdy, -L.bumpClamp, L.bumpClamp) * s;
+    const r1 = cross3(dpdy, N);
+    const r2 = cross3(N, dpdx);
+    const det = dot3(dpdx, r1);
+    const sg = det > 0 ? 1 : det < 0 ? -1 : 0;
+    const b = [0, 1, 2].map((i) => Math.abs(det) * N[i] - sg * (hx * r1[i] + hy * r2[i]));
+    return dot3(b, b) > 0 ? norm3(b) : norm3(N);
+  }
+
+  /**
+   * Reference of the per-fragment deck lighting (the GLSL of deckShaderHook computes the same):
+   * colour = the fragment's current (dimmed) colour, N its view-space normal, V the direction to the
+   * eye, pos its view-space position, u the lighting uniforms (lightUniforms); opt.roughness, opt.h
+   * (texture brightness, for textured materials), opt.front (false on back faces: N is flipped).
+   * Returns linear rgb before tone mapping.
+   */
+  function shadeDeck(colour, N, V, pos, u, opt) {
+    const L = DECK_LIGHT;
+    const o = opt || {};
+    let n = norm3(N);
+    if (o.front === false) n = [-n[0], -n[1], -n[2]];
+    const v = norm3(V);
+    let r = num(o.roughness, L.roughness);
+    if (typeof o.h === "number") r = texRoughness(r, o.h);
+    const lk = norm3(u.keyDir);
+    const nl = Math.max(dot3(n, lk), 0);
+    const hv = norm3([lk[0] + v[0], lk[1] + v[1], lk[2] + v[2]]);
+    const p = L.expSmooth + (L.expRough - L.expSmooth) * r;
+    const spec = Math.min(Math.pow(Math.max(dot3(n, hv), 0), p) * (1 - r) * (1 - r) * L.specGain, L.specMax);
+    const fres = Math.pow(1 - Math.max(dot3(n, v), 0), 5) * (1 - r) * L.fresnelGain;
+    const point = (lp, rr) => {
+      const d = [lp[0] - pos[0], lp[1] - pos[1], lp[2] - pos[2]];
+      const d2 = dot3(d, d);
+      return Math.max(dot3(n, norm3(d)), 0) / (1 + d2 / (rr * rr));
+    };
+    const flood = u.floodI * (point(u.flood1, u.R) + L.flood2Share * point(u.flood2, u.R));
+    const dome = u.domeI * point(u.dome, L.domeReach * u.R);
+    const out = [0, 0, 0];
+    for (let i = 0; i < 3; i++) {
+      const albedo = colour[i] / Math.max(1e-3, u.bAll);
+      out[i] = colour[i] * (u.ambient + u.keyI * nl) + L.specCol[i] * (spec * nl + fres) * u.keyI +
+        albedo * (L.floodCol[i] * flood + L.domeCol[i] * dome);
+    }
+    return out;
+  }
+
+  /**
+   * The flood and dome term alone on a colour dimmed to `bright`: the panel lights fall on the albedo,
+   * the dimmed colour over the overall brightness (so they are not dimmed by the night).
+   * pFlood/pDome: the light falloff at the surface (0..1).
    */
   function litColour(base, bright, bAll, lv, pFlood, pDome) {
+    const L = DECK_LIGHT;
     const out = [0, 0, 0];
-    const fl = [1.0, 0.86, 0.66];
-    const dm = [1.0, 0.95, 0.86];
     for (let i = 0; i < 3; i++) {
       const dim = base[i] * bright;
       const albedo = dim / Math.max(1e-3, bAll);
-      out[i] = dim + albedo * (fl[i] * lv.floodI * num(pFlood, 0.5) + dm[i] * lv.domeI * num(pDome, 0.3));
+      out[i] = dim + albedo * (L.floodCol[i] * lv.floodI * num(pFlood, 0.5) + L.domeCol[i] * lv.domeI * num(pDome, 0.3));
     }
     return out;
+  }
+
+  // GLSL literals from the constants above.
+  const glf = (x) => (Number.isInteger(x) ? x.toFixed(1) : String(x));
+  const glv = (a) => "vec3(" + a.map(glf).join(", ") + ")";
+  const DECK_UNIFORMS = ["uDeckKeyDir", "uDeckKeyI", "uDeckAmbient", "uDeckFlood1", "uDeckFlood2", "uDeckDome", "uDeckFloodI", "uDeckDomeI", "uDeckR", "uDeckBAll"];
+  const DECK_PROGRAM_KEY = "deck-lit-1";
+
+  function deckGlsl() {
+    const L = DECK_LIGHT;
+    return [
+      "varying vec3 vDeckPos;",
+      "varying vec3 vDeckNormal;",
+      "uniform vec3 uDeckKeyDir;",
+      "uniform float uDeckKeyI;",
+      "uniform float uDeckAmbient;",
+      "uniform vec3 uDeckFlood1;",
+      "uniform vec3 uDeckFlood2;",
+      "uniform vec3 uDeckDome;",
+      "uniform float uDeckFloodI;",
+      "uniform float uDeckDomeI;",
+      "uniform float uDeckR;",
+      "uniform float uDeckBAll;",
+      "uniform float uDeckRough;",
+      "uniform float uDeckBump;",
+      "float deckPoint(vec3 n, vec3 lp, vec3 pos, float r) {",
+      "  vec3 d = lp - pos;",
+      "  return max(dot(n, normalize(d)), 0.0) / (1.0 + dot(d, d) / (r * r));",
+      "}",
+      "vec3 deckShade(vec3 colour, float h, bool textured) {",
+      "  vec3 n = dot(vDeckNormal, vDeckNormal) > 0.0 ? normalize(vDeckNormal) : normalize(-vDeckPos);",
+      "  float r = uDeckRough;",
+      "  if (textured) {",
+      "    vec3 dpx = dFdx(vDeckPos);",
+      "    vec3 dpy = dFdy(vDeckPos);",
+      "    float s = " + glf(L.bumpScale) + " * uDeckBump;",
+      "    vec2 dh = clamp(vec2(dFdx(h), dFdy(h)), -" + glf(L.bumpClamp) + ", " + glf(L.bumpClamp) + ") * s;",
+      "    vec3 r1 = cross(dpy, n);",
+      "    vec3 r2 = cross(n, dpx);",
+      "    float det = dot(dpx, r1);",
+      "    vec3 b = abs(det) * n - sign(det) * (dh.x * r1 + dh.y * r2);",
+      "    if (dot(b, b) > 0.0) n = normalize(b);",
+      "    r = clamp(r - (h - " + glf(L.roughPivot) + ") * " + glf(L.roughGain) + ", " + glf(L.roughMin) + ", 1.0);",
+      "  }",
+      "  if (!gl_FrontFacing) n = -n;",
+      "  vec3 v = normalize(-vDeckPos);",
+      "  vec3 lk = normalize(uDeckKeyDir);",
+      "  float nl = max(dot(n, lk), 0.0);",
+      "  vec3 hv = normalize(lk + v);",
+      "  float p = mix(" + glf(L.expSmooth) + ", " + glf(L.expRough) + ", r);",
+      "  float spec = min(pow(max(dot(n, hv), 0.0), p) * (1.0 - r) * (1.0 - r) * " + glf(L.specGain) + ", " + glf(L.specMax) + ");",
+      "  float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0) * (1.0 - r) * " + glf(L.fresnelGain) + ";",
+      "  float flood = uDeckFloodI * (deckPoint(n, uDeckFlood1, vDeckPos, uDeckR) + " + glf(L.flood2Share) + " * deckPoint(n, uDeckFlood2, vDeckPos, uDeckR));",
+      "  float dome = uDeckDomeI * deckPoint(n, uDeckDome, vDeckPos, " + glf(L.domeReach) + " * uDeckR);",
+      "  vec3 albedo = colour / max(uDeckBAll, 0.001);",
+      "  return colour * (uDeckAmbient + uDeckKeyI * nl) + " + glv(L.specCol) + " * (spec * nl + fres) * uDeckKeyI",
+      "    + albedo * (" + glv(L.floodCol) + " * flood + " + glv(L.domeCol) + " * dome);",
+      "}",
+    ].join("\n");
+  }
+
+  const DECK_VERTEX = [
+    "#include <project_vertex>",
+    "vDeckPos = mvPosition.xyz;",
+    "vec3 deckObjN = vec3(normal);",
+    "#ifdef USE_INSTANCING",
+    "  mat3 deckIm = mat3(instanceMatrix);",
+    "  deckObjN /= vec3(dot(deckIm[0], deckIm[0]), dot(deckIm[1], deckIm[1]), dot(deckIm[2], deckIm[2]));",
+    "  deckObjN = deckIm * deckObjN;",
+    "#endif",
+    "vDeckNormal = normalMatrix * deckObjN;",
+  ].join("\n");
+
+  const DECK_FRAGMENT = [
+    "#ifdef USE_MAP",
+    "  vec3 outgoingLight = deckShade(reflectedLight.indirectDiffuse, dot(sampledDiffuseColor.rgb, vec3(1.0 / 3.0)), true);",
+    "#else",
+    "  vec3 outgoingLight = deckShade(reflectedLight.indirectDiffuse, 0.0, false);",
+    "#endif",
+  ].join("\n");
+
+  function patchChunk(src, anchor, repl) {
+    if (src.indexOf(anchor) < 0) throw new Error("deck lighting: shader anchor missing: " + anchor);
+    return src.replace(anchor, repl);
+  }
+
+  /**
+   * Puts the deck lighting into a basic material's shader (onBeforeCompile): the shared uniform
+   * objects `shared` (one set per deck, updated once a frame) and the material's own roughness and
+   * bump strength. All lit materials of a variant share one program (customProgramCacheKey).
+   */
+  function deckShaderHook(mat, shared, rough, bump) {
+    const own = { uDeckRough: { value: rough }, uDeckBump: { value: bump } };
+    mat.userData.deckUniforms = own;
+    mat.extensions = Object.assign(mat.extensions || {}, { derivatives: true });
+    mat.onBeforeCompile = function (shader) {
+      for (const name of DECK_UNIFORMS) shader.uniforms[name] = shared[name];
+      shader.uniforms.uDeckRough = own.uDeckRough;
+      shader.uniforms.uDeckBump = own.uDeckBump;
+      shader.vertexShader = patchChunk(
+        patchChunk(shader.vertexShader, "#include <common>", "#include <common>\nvarying vec3 vDeckPos;\nvarying vec3 vDeckNormal;"),
+        "#include <project_vertex>", DECK_VERTEX);
+      shader.fragmentShader = patchChunk(
+        patchChunk(shader.fragmentShader, "#include <common>", "#include <common>\n" + deckGlsl()),
+        "vec3 outgoingLight = reflectedLight.indirectDiffuse;", DECK_FRAGMENT);
+    };
+    mat.customProgramCacheKey = () => DECK_PROGRAM_KEY;
+    return mat;
+  }
+
+  /** One set of deck-lighting uniform objects (values filled by the deck's update). */
+  function deckUniforms(THREE) {
+    const V3 = () => (THREE && THREE.Vector3 ? new THREE.Vector3() : { x: 0, y: 0, z: 0 });
+    const u = {};
+    for (const name of DECK_UNIFORMS) u[name] = { value: /Dir|Flood[12]|Dome$/.test(name) ? V3() : 0 };
+    return u;
   }
 
   // ---------------------------------------------------------------- glareshield pictures
@@ -534,9 +784,61 @@
     m.userData.integral = !!o.integral;
     m.color.setRGB(m.userData.base[0], m.userData.base[1], m.userData.base[2]);
     if (!o.emissive) this._litMats.push(m);
+    if (!o.emissive && !o.transparent) {
+      // per-fragment deck lighting; flat textured materials (plates) take no bump
+      if (!this._lightU) this._lightU = deckUniforms(THREE);
+      const bump = o.bump != null ? o.bump : o.map && !o.vc ? 0 : 1;
+      deckShaderHook(m, this._lightU, num(o.roughness, DECK_LIGHT.roughness), bump);
+    }
     this._mats.add(m);
     return m;
   };
+
+  // The shared surface-grain texture of the deck's plain surfaces (a Lehmer sequence, so every deck
+  // draws the same grain): light specks, a few scratches and darker top and bottom edges.
+  C._noiseTex = function () {
+    if (this._noise) return this._noise;
+    const c = makeCanvas(256, 256);
+    const g = ctx2d(c);
+    if (g) drawNoise(g, 256);
+    this._noise = this._canvasTex(c);
+    return this._noise;
+  };
+
+  function drawNoise(g, n) {
+    g.fillStyle = "#f4f4f4";
+    g.fillRect(0, 0, n, n);
+    let r = 11;
+    const next = () => (r = (r * 16807) % 2147483647);
+    for (let i = 0; i < 9000; i++) {
+      next();
+      const v = 232 + (r % 24);
+      g.fillStyle = "rgb(" + v + "," + v + "," + v + ")";
+      g.fillRect(r % n, (r >> 8) % n, 1 + (r % 2), 1);
+    }
+    g.strokeStyle = "rgba(255,255,255,0.35)";
+    g.lineWidth = 1;
+    for (let i = 0; i < 26; i++) {
+      const x = next() % n;
+      const y = next() % n;
+      const a = (next() % 628) / 100;
+      const len = 8 + (next() % 40);
+      g.beginPath();
+      g.moveTo(x, y);
+      g.lineTo(x + Math.cos(a) * len, y + Math.sin(a) * len);
+      g.stroke();
+    }
+    const edge = Math.round(n * 0.06);
+    const fade = (y0, y1, alpha) => {
+      const gr = g.createLinearGradient(0, y0, 0, y1);
+      gr.addColorStop(0, "rgba(0,0,0," + alpha + ")");
+      gr.addColorStop(1, "rgba(0,0,0,0)");
+      g.fillStyle = gr;
+      g.fillRect(0, Math.min(y0, y1), n, edge);
+    };
+    fade(0, edge, 0.1);
+    fade(n, n - edge, 0.12);
+  }
 
   C._box = function (parent, w, h, d, mat, x, y, z, name) {
     const THREE = this.THREE;
@@ -588,11 +890,12 @@
     const k = L.k;
     const pal = L.pal;
     const airbus = L.maker === "airbus";
-    const M = (key, vc) => this._mat(pal[key], { vc: vc !== false });
+    const grain = new Set(["lining", "glare", "frame", "console", "seat", "panel", "floor", "door"]);
+    const M = (key) => this._mat(pal[key], { vc: true, map: grain.has(key) ? this._noiseTex() : null });
     this.mat = {
       panel: M("panel"), lining: M("lining"), glare: M("glare"), frame: M("frame"), floor: M("floor"), console: M("console"),
       seat: M("seat"), door: M("door"), stick: M("stick"), lever: M("lever"), knob: M("knob"),
-      bezel: this._mat("#101215", { vc: true }), black: this._mat("#050607"), red: this._mat("#B01818", { vc: true }),
+      bezel: this._mat("#101215", { vc: true, roughness: 0.32 }), black: this._mat("#050607", { roughness: 0.4 }), red: this._mat("#B01818", { vc: true }),
       glass: this._mat("#6A8098", { transparent: true, opacity: 0.1 }), mat: this._mat("#24262A", { vc: true }),
     };
     const mt = this.mat;
@@ -1113,8 +1416,9 @@
     const n = new THREE.Vector3();
     const nm = new THREE.Matrix3();
     const m4 = new THREE.Matrix4();
+    const im = new THREE.Matrix4();
     g.traverse((o) => {
-      if (!o.isMesh || o.isInstancedMesh || !o.material || !o.material.vertexColors) return;
+      if (!o.isMesh || !o.material || !o.material.vertexColors) return;
       const geo = o.geometry;
       if (geo.userData.baked) {
         // shared geometry: bake a copy
@@ -1124,6 +1428,11 @@
       const gg = o.geometry;
       gg.userData.baked = true;
       m4.multiplyMatrices(inv, o.matrixWorld);
+      // instanced parts share one geometry: baked where the first instance sits
+      if (o.isInstancedMesh && o.count > 0) {
+        o.getMatrixAt(0, im);
+        m4.multiply(im);
+      }
       nm.getNormalMatrix(m4);
       const pos = gg.attributes.position;
       const nor = gg.attributes.normal;
@@ -2518,22 +2827,39 @@
     const lights = this.sim && this.sim.lights;
     const lv = lightLevels(day, this._lightKnobs(), !!(lights && lights.cabin));
     this.lightLevels = lv;
-    const key = lv.bAll.toFixed(3) + "/" + lv.bInt.toFixed(3) + "/" + lv.floodI.toFixed(3) + "/" + lv.domeI.toFixed(3);
-    if (this._bright !== -1 && Math.abs(this._bright - lv.bAll) <= 0.01 && Math.abs((this._brightInt || 0) - lv.bInt) <= 0.01 && this._lightKey === key) return;
+    this._setLightUniforms(lv);
+    if (this._bright !== -1 && Math.abs(this._bright - lv.bAll) <= 0.01 && Math.abs(this._brightInt - lv.bInt) <= 0.01 && this._tinted === (lv.night > 0.3 && lv.integ > 0.05)) return;
     this._bright = lv.bAll;
     this._brightInt = lv.bInt;
-    this._lightKey = key;
-    const tint = lv.night > 0.3 && lv.integ > 0.05;
+    const tint = (this._tinted = lv.night > 0.3 && lv.integ > 0.05);
     for (const m of this._litMats) {
       const base = m.userData.base;
       const bright = m.userData.integral ? lv.bInt : lv.bAll;
-      const c = litColour(base, bright, lv.bAll, lv, 0.5, 0.3);
-      if (m.userData.integral && tint) {
-        c[1] *= 0.94;
-        c[2] *= 0.84;
-      }
-      m.color.setRGB(Math.min(1, c[0]), Math.min(1, c[1]), Math.min(1, c[2]));
+      const t = m.userData.integral && tint;
+      m.color.setRGB(base[0] * bright, base[1] * bright * (t ? 0.94 : 1), base[2] * bright * (t ? 0.84 : 1));
     }
+  };
+
+  // The shared lighting uniforms: lights taken into view space with the camera's view matrix and the
+  // group's world matrix as of the last render (a consistent pair while the aircraft moves).
+  C._setLightUniforms = function (lv) {
+    const U = this._lightU;
+    if (!U) return;
+    const cam = this.camera || (this.sim && this.sim.camera);
+    const view = cam && cam.matrixWorldInverse ? cam.matrixWorldInverse.elements : null;
+    const v = lightUniforms(lv, this.L.k, view, this.group.matrixWorld.elements);
+    this.lightU = v;
+    const set3 = (u, a) => u.value.set(a[0], a[1], a[2]);
+    set3(U.uDeckKeyDir, v.keyDir);
+    set3(U.uDeckFlood1, v.flood1);
+    set3(U.uDeckFlood2, v.flood2);
+    set3(U.uDeckDome, v.dome);
+    U.uDeckKeyI.value = v.keyI;
+    U.uDeckAmbient.value = v.ambient;
+    U.uDeckFloodI.value = v.floodI;
+    U.uDeckDomeI.value = v.domeI;
+    U.uDeckR.value = v.R;
+    U.uDeckBAll.value = v.bAll;
   };
 
   C._displaySet = function () {
@@ -3200,6 +3526,14 @@
   Cockpit3D.legendColour = legendColour;
   Cockpit3D.lightLevels = lightLevels;
   Cockpit3D.litColour = litColour;
+  Cockpit3D.DECK_LIGHT = DECK_LIGHT;
+  Cockpit3D.lightUniforms = lightUniforms;
+  Cockpit3D.shadeDeck = shadeDeck;
+  Cockpit3D.texRoughness = texRoughness;
+  Cockpit3D.bumpNormal = bumpNormal;
+  Cockpit3D.deckShaderHook = deckShaderHook;
+  Cockpit3D.drawNoise = drawNoise;
+  Cockpit3D.DECK_PROGRAM_KEY = DECK_PROGRAM_KEY;
   Cockpit3D.fcuHotspots = fcuHotspots;
   Cockpit3D.efisHotspots = efisHotspots;
   Cockpit3D.hitRect = hitRect;

@@ -124,6 +124,10 @@ test("soft clipper curve: straight to 0.55, then a knee that never passes 0.92",
 test("noise buffers: stereo, 2 s at the context's rate (44100 without one); pink is correlated, white is not", () => {
   for (const [opts, rate] of [[{ sampleRate: 48000 }, 48000], [{ sampleRate: undefined }, 44100], [{ sampleRate: 22050 }, 22050]]) {
     const { E } = started(opts);
+    // Seeded noise, so the statistical checks below cannot fail by chance.
+    let seed = 12345;
+    E.random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+    E._buildBuffers();
     for (const buf of [E.white, E.pink]) {
       assert.equal(buf.numberOfChannels, 2);
       assert.equal(buf.length, 2 * rate);

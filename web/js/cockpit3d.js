@@ -1420,6 +1420,8 @@
     g.traverse((o) => {
       if (!o.isMesh || !o.material || !o.material.vertexColors) return;
       const geo = o.geometry;
+      // switch parts carry their own face shading: one bake position would not suit every instance
+      if (o.isInstancedMesh && geo.attributes.color) return;
       if (geo.userData.baked) {
         // shared geometry: bake a copy
         o.geometry = geo.clone();

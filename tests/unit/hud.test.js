@@ -149,6 +149,11 @@ test("menu lists: cards by class, airports China first in region groups, runways
   assert.equal(rwys[0].textContent, "17L  (13123 ft × 197 ft)  162°  ILS 111.70", "longest ILS runway first");
   assert.equal($("runway-select").value, "17L");
   assert.equal(hud.selected.runwayIdent, "17L");
+
+  // no translator loaded: the language selector offers the source language only
+  const lang = $("lang-select");
+  assert.deepEqual(Array.from(lang.options, (o) => [o.value, o.textContent]), [["zh", "简体中文"]]);
+  assert.equal(lang.disabled, true);
 });
 
 test("choosing the arrival as departure moves the arrival and rebuilds the runways", () => {

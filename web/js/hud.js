@@ -346,12 +346,25 @@
     this._buildLiveries();
     this._buildRunways(false);
     this._buildViewSelect();
+    this._buildLanguageStub();
     const online = byId("online-scenery");
     if (online && FS.CFG) online.value = FS.CFG.onlineScenery ? "1" : "0";
     const imagery = byId("imagery-select");
     if (imagery && FS.CFG) imagery.value = FS.CFG.sceneryImagery || "s2-2016";
     this._refreshSliders();
     this._refreshSummary();
+  };
+
+  // Without the translator the page speaks only its source language: the selector says so
+  // instead of standing empty. The translator fills and enables it when it is loaded.
+  P._buildLanguageStub = function () {
+    const sel = byId("lang-select");
+    if (!sel || FS.I18N || sel.options.length) return;
+    const opt = make("option", "", "简体中文");
+    opt.value = "zh";
+    sel.appendChild(opt);
+    sel.value = "zh";
+    sel.disabled = true;
   };
 
   P._buildAircraftGrid = function () {

@@ -296,9 +296,9 @@ test("switch parts: one instanced mesh per kind for the whole deck, one instance
   // straight from the A320 tables: three fire handles on the overhead, the transponder keypad's 4 × 2 keys
   const a = new C3(THREE, "A320neo", {});
   const rows = (list) => list.reduce((acc, p) => acc.concat(...p.rows), []);
-  const specs = rows(FS.OVERHEAD_LAYOUTS.a320).concat(rows(FS.PEDESTAL_LAYOUTS.a320.panels));
-  assert.equal(a.switchParts.fireHandle.count, specs.filter((s) => s.startsWith("fire|")).length);
-  assert.equal(a.switchParts.kpKey.count, specs.filter((s) => s.startsWith("kp|")).map((s) => s.split("|")[2] || "4x2")
+  const controls = rows(FS.OVERHEAD_LAYOUTS.a320).concat(rows(FS.PEDESTAL_LAYOUTS.a320.panels));
+  assert.equal(a.switchParts.fireHandle.count, controls.filter((s) => s.startsWith("fire|")).length);
+  assert.equal(a.switchParts.kpKey.count, controls.filter((s) => s.startsWith("kp|")).map((s) => s.split("|")[2] || "4x2")
     .reduce((sum, cr) => sum + cr.split("x")[0] * cr.split("x")[1], 0));
   a.dispose();
 });

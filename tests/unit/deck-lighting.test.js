@@ -119,14 +119,14 @@ test("the per-fragment formula: key light, back faces, floods, dome and the nigh
   const c = [0.2, 0.3, 0.4];
   const pos = [0, 0, -1];
   const r = 0.78;
-  const specFacing = Math.min((1 - r) * (1 - r) * 0.5, 0.18); // N = V = L: N·H = 1
+  const specularFacing = Math.min((1 - r) * (1 - r) * 0.5, 0.18); // N = V = L: N·H = 1
   const grazing = Math.pow(1 - Math.cos(Math.PI / 3), 5) * (1 - r) * 0.25; // N·V = 0.5
   const s60 = Math.sin(Math.PI / 3);
   const cases = [
     {
       name: "key light facing the surface, seen head-on",
       args: [c, [0, 0, 1], [0, 0, 1], pos, uni(), {}],
-      want: c.map((x, i) => x * (0.8 + 0.4) + DL.specCol[i] * specFacing * 0.4),
+      want: c.map((x, i) => x * (0.8 + 0.4) + DL.specularCol[i] * specularFacing * 0.4),
     },
     {
       name: "key light from behind the surface: ambient only",
@@ -136,12 +136,12 @@ test("the per-fragment formula: key light, back faces, floods, dome and the nigh
     {
       name: "back face: the normal is flipped, lit as the front",
       args: [c, [0, 0, -1], [0, 0, 1], pos, uni(), { front: false }],
-      want: c.map((x, i) => x * 1.2 + DL.specCol[i] * specFacing * 0.4),
+      want: c.map((x, i) => x * 1.2 + DL.specularCol[i] * specularFacing * 0.4),
     },
     {
       name: "front face turned away stays dark (the flip is what lights it)",
       args: [c, [0, 0, -1], [0, 0, 1], pos, uni(), { front: true }],
-      want: c.map((x, i) => x * 0.8 + DL.specCol[i] * 0.25 * (1 - r) * 0.4),
+      want: c.map((x, i) => x * 0.8 + DL.specularCol[i] * 0.25 * (1 - r) * 0.4),
     },
     {
       name: "roughness 1: neither specular nor Fresnel",
@@ -151,7 +151,7 @@ test("the per-fragment formula: key light, back faces, floods, dome and the nigh
     {
       name: "key light behind: the Fresnel rim seen at 60°",
       args: [c, [0, 0, 1], [s60, 0, 0.5], pos, uni({ keyDir: [0, 0, -1], keyI: 1, ambient: 0 }), { roughness: r }],
-      want: c.map((x, i) => DL.specCol[i] * grazing),
+      want: c.map((x, i) => DL.specularCol[i] * grazing),
     },
     {
       name: "flood 1 close in front, full strength",
@@ -294,10 +294,10 @@ test("the GLSL carries the same constants as the reference", () => {
   const cp = new C3(THREE, "A320neo", {});
   const fs = compileHook(cp.mat.panel).fragmentShader;
   const f = (x) => (Number.isInteger(x) ? x.toFixed(1) : String(x));
-  for (const k of ["bumpScale", "roughPivot", "roughGain", "roughMin", "expSmooth", "expRough", "specGain", "specMax", "fresnelGain", "flood2Share", "domeReach"]) {
+  for (const k of ["bumpScale", "roughPivot", "roughGain", "roughMin", "expSmooth", "expRough", "specularGain", "specularMax", "fresnelGain", "flood2Share", "domeReach"]) {
     assert.ok(fs.includes(f(DL[k])), `${k} = ${DL[k]} in the shader`);
   }
-  for (const k of ["floodCol", "domeCol", "specCol"]) assert.ok(fs.includes("vec3(" + DL[k].map(f).join(", ") + ")"), k);
+  for (const k of ["floodCol", "domeCol", "specularCol"]) assert.ok(fs.includes("vec3(" + DL[k].map(f).join(", ") + ")"), k);
   assert.match(fs, /if \(!gl_FrontFacing\) n = -n;/);
   // a shader without the expected chunks is refused loudly, not silently left unlit
   const m = cp.mat.panel;

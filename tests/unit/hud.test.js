@@ -131,7 +131,7 @@ test("menu lists: cards by class, airports China first in region groups, runways
   const a350 = cards.find((c) => c.dataset.key === "A350-900");
   assert.ok(a350.classList.contains("active"), "the default type is marked");
   assert.equal(a350.querySelector(".ac-badge").textContent, "AIRBUS");
-  assert.deepEqual(Array.from(a350.querySelectorAll(".ac-specs span"), (s) => s.textContent), ["64.8 m 翼展", "280 t MTOW", "350 座"]);
+  assert.deepEqual(Array.from(a350.querySelectorAll(".ac-figures span"), (s) => s.textContent), ["64.8 m 翼展", "280 t MTOW", "350 座"]);
   assert.equal(a350.querySelector(".ac-engine").textContent, "2 × Rolls-Royce Trent XWB-84");
   assert.equal(a350.querySelector(".ac-class").textContent, "宽体客机");
 

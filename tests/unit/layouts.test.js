@@ -294,7 +294,7 @@ function cellsOf(fam) {
   const ped = FS.PEDESTAL_LAYOUTS[fam];
   for (const [where, panels] of [["overhead", FS.OVERHEAD_LAYOUTS[fam]], ["pedestal", ped.panels]]) {
     for (const p of panels) {
-      p.rows.forEach((row, i) => row.forEach((spec, j) => out.push({ where, p, i, j, spec, c: C3.parseControl(spec) })));
+      p.rows.forEach((row, i) => row.forEach((ctl, j) => out.push({ where, p, i, j, ctl, c: C3.parseControl(ctl) })));
     }
   }
   return out;
@@ -309,7 +309,7 @@ test("bound controls: each function sits on one cell of the given kind, label an
       assert.deepEqual(on, per[col] ? [per[col]] : [], `${fam} ${id}`);
     }
     const unknown = cells.filter((x) => x.c.f && !Object.prototype.hasOwnProperty.call(BOUND, x.c.f));
-    assert.deepEqual(unknown.map((x) => x.spec), [], fam + " bound to an unlisted function");
+    assert.deepEqual(unknown.map((x) => x.ctl), [], fam + " bound to an unlisted function");
   }
 });
 
@@ -358,20 +358,20 @@ test("every cell's part is big enough and clear of its neighbours, the plate's e
     const rh = (p.h - 0.018) / r;
     const grid = p.rows.map((row, i) => {
       const cw = p.w / row.length;
-      return row.map((spec, j) => ({ spec, x: -p.w / 2 + (j + 0.5) * cw, y: top - (i + 0.5) * rh + 0.002, cw, ...partOf(C3.parseControl(spec), cw, rh) }));
+      return row.map((ctl, j) => ({ ctl, x: -p.w / 2 + (j + 0.5) * cw, y: top - (i + 0.5) * rh + 0.002, cw, ...partOf(C3.parseControl(ctl), cw, rh) }));
     });
     const at = `${fam} ${where} "${p.n}"`;
     grid.forEach((row, i) => {
       row.forEach((a, j) => {
-        if (!a.ok) bad.push(`${at}: ${a.spec} too small (${a.size.map((v) => v.toFixed(4))})`);
-        if (a.x - a.hw < -p.w / 2 - 0.002 || a.x + a.hw > p.w / 2 + 0.002) bad.push(`${at}: ${a.spec} leaves the plate`);
-        if (i === 0 && a.y + a.hh > p.h / 2 - 0.0101) bad.push(`${at}: ${a.spec} runs into the panel name`);
-        if (i === r - 1 && a.y - a.hh < -p.h / 2 + 0.002) bad.push(`${at}: ${a.spec} crosses the plate's bottom`);
+        if (!a.ok) bad.push(`${at}: ${a.ctl} too small (${a.size.map((v) => v.toFixed(4))})`);
+        if (a.x - a.hw < -p.w / 2 - 0.002 || a.x + a.hw > p.w / 2 + 0.002) bad.push(`${at}: ${a.ctl} leaves the plate`);
+        if (i === 0 && a.y + a.hh > p.h / 2 - 0.0101) bad.push(`${at}: ${a.ctl} runs into the panel name`);
+        if (i === r - 1 && a.y - a.hh < -p.h / 2 + 0.002) bad.push(`${at}: ${a.ctl} crosses the plate's bottom`);
         const b = row[j + 1];
-        if (b && a.hw + b.hw > a.cw - 1e-9) bad.push(`${at}: ${a.spec} and ${b.spec} overlap`);
+        if (b && a.hw + b.hw > a.cw - 1e-9) bad.push(`${at}: ${a.ctl} and ${b.ctl} overlap`);
         for (const d of grid[i + 1] || []) {
           const side = Math.abs(a.x - d.x) < a.hw + d.hw;
-          if (side && a.hh + d.hh > rh - 1e-9) bad.push(`${at}: ${a.spec} and ${d.spec} (next row) overlap`);
+          if (side && a.hh + d.hh > rh - 1e-9) bad.push(`${at}: ${a.ctl} and ${d.ctl} (next row) overlap`);
         }
       });
     });

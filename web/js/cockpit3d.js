@@ -202,7 +202,7 @@
     flood2Share: 0.8,
     floodCol: [1.0, 0.86, 0.66],
     domeCol: [1.0, 0.95, 0.86],
-    specCol: [1.0, 0.98, 0.94],
+    specularCol: [1.0, 0.98, 0.94],
     roughness: 0.78,
     bumpClamp: 0.25,
     bumpScale: 0.004,
@@ -211,8 +211,8 @@
     roughMin: 0.35,
     expSmooth: 48,
     expRough: 6,
-    specGain: 0.5,
-    specMax: 0.18,
+    specularGain: 0.5,
+    specularMax: 0.18,
     fresnelGain: 0.25,
   });
 
@@ -308,7 +308,7 @@
     const nl = Math.max(dot3(n, lk), 0);
     const hv = norm3([lk[0] + v[0], lk[1] + v[1], lk[2] + v[2]]);
     const p = L.expSmooth + (L.expRough - L.expSmooth) * r;
-    const spec = Math.min(Math.pow(Math.max(dot3(n, hv), 0), p) * (1 - r) * (1 - r) * L.specGain, L.specMax);
+    const specular = Math.min(Math.pow(Math.max(dot3(n, hv), 0), p) * (1 - r) * (1 - r) * L.specularGain, L.specularMax);
     const fres = Math.pow(1 - Math.max(dot3(n, v), 0), 5) * (1 - r) * L.fresnelGain;
     const point = (lp, rr) => {
       const d = [lp[0] - pos[0], lp[1] - pos[1], lp[2] - pos[2]];
@@ -320,7 +320,7 @@
     const out = [0, 0, 0];
     for (let i = 0; i < 3; i++) {
       const albedo = colour[i] / Math.max(1e-3, u.bAll);
-      out[i] = colour[i] * (u.ambient + u.keyI * nl) + L.specCol[i] * (spec * nl + fres) * u.keyI +
+      out[i] = colour[i] * (u.ambient + u.keyI * nl) + L.specularCol[i] * (specular * nl + fres) * u.keyI +
         albedo * (L.floodCol[i] * flood + L.domeCol[i] * dome);
     }
     return out;
@@ -390,12 +390,12 @@
       "  float nl = max(dot(n, lk), 0.0);",
       "  vec3 hv = normalize(lk + v);",
       "  float p = mix(" + glf(L.expSmooth) + ", " + glf(L.expRough) + ", r);",
-      "  float spec = min(pow(max(dot(n, hv), 0.0), p) * (1.0 - r) * (1.0 - r) * " + glf(L.specGain) + ", " + glf(L.specMax) + ");",
+      "  float specular = min(pow(max(dot(n, hv), 0.0), p) * (1.0 - r) * (1.0 - r) * " + glf(L.specularGain) + ", " + glf(L.specularMax) + ");",
       "  float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0) * (1.0 - r) * " + glf(L.fresnelGain) + ";",
       "  float flood = uDeckFloodI * (deckPoint(n, uDeckFlood1, vDeckPos, uDeckR) + " + glf(L.flood2Share) + " * deckPoint(n, uDeckFlood2, vDeckPos, uDeckR));",
       "  float dome = uDeckDomeI * deckPoint(n, uDeckDome, vDeckPos, " + glf(L.domeReach) + " * uDeckR);",
       "  vec3 albedo = colour / max(uDeckBAll, 0.001);",
-      "  return colour * (uDeckAmbient + uDeckKeyI * nl) + " + glv(L.specCol) + " * (spec * nl + fres) * uDeckKeyI",
+      "  return colour * (uDeckAmbient + uDeckKeyI * nl) + " + glv(L.specularCol) + " * (specular * nl + fres) * uDeckKeyI",
       "    + albedo * (" + glv(L.floodCol) + " * flood + " + glv(L.domeCol) + " * dome);",
       "}",
     ].join("\n");

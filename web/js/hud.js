@@ -380,13 +380,13 @@
       card.appendChild(make("div", "ac-badge", String(ac.manufacturer || "").toUpperCase()));
       card.appendChild(make("div", "ac-name", ac.name));
       card.appendChild(make("div", "ac-zh", ac.nameZh || ""));
-      const specs = make("div", "ac-specs");
+      const figures = make("div", "ac-figures");
       const dims = ac.dims || {};
       const mass = ac.mass || {};
-      specs.appendChild(make("span", null, (dims.wingspan || 0).toFixed(1) + " m 翼展"));
-      specs.appendChild(make("span", null, Math.round((mass.mtow || 0) / 1000) + " t MTOW"));
-      specs.appendChild(make("span", null, (mass.paxMax || 0) + " 座"));
-      card.appendChild(specs);
+      figures.appendChild(make("span", null, (dims.wingspan || 0).toFixed(1) + " m 翼展"));
+      figures.appendChild(make("span", null, Math.round((mass.mtow || 0) / 1000) + " t MTOW"));
+      figures.appendChild(make("span", null, (mass.paxMax || 0) + " 座"));
+      card.appendChild(figures);
       const eng = ac.engines || {};
       card.appendChild(make("div", "ac-engine", (eng.count || 0) + " × " + (eng.model || "")));
       const foot = make("div", "ac-foot");

@@ -3,7 +3,7 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  // family → list of panels; each panel {n, x, z, w, h, rows of control specs}
+  // family → list of panels; each panel {n, x, z, w, h, rows of control strings}
   const T = {};
   T.a320 = [
     {"n": "ADIRS", "x": -0.305, "z": 0.06, "w": 0.19, "h": 0.15, "rows": [["disp|DATA", "rot|SYS|OFF,1,2,3", "disp|"], ["pb|IR 1|FAULT/ALIGN", "pb|IR 3|FAULT/ALIGN", "pb|IR 2|FAULT/ALIGN", "lamp|ON BAT|f=adirs-onbat"], ["rot|IR 1|OFF,NAV,ATT|f=adirs-ir1", "rot|IR 3|OFF,NAV,ATT|f=adirs-ir3", "rot|IR 2|OFF,NAV,ATT|f=adirs-ir2"]]},

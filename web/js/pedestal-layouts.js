@@ -3,7 +3,7 @@
 (function (root) {
   "use strict";
   const FS = (root.FS = root.FS || {});
-  // family → pedestal record; each panel {n, x, z, w, h, rows of control specs}
+  // family → pedestal record; each panel {n, x, z, w, h, rows of control strings}
   const T = {};
   T.a320 = Object.assign({"pw": 0.26, "mcdu": {"x": 0.168, "w": 0.15}, "trimX": 0.116, "levX": 0.13, "levZ": 0.07}, {
     panels: [

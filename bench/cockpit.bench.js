@@ -3,17 +3,12 @@
 // animation and the display set's redraws into recording canvases, so the renderers' own work is
 // counted but not rasterisation) against the 16.7 ms frame, with the instanced switch parts' share.
 // Runs alone or through bench/run.js.
-const { loadPage } = require("../tests/unit/helpers/load-fs");
+const { loadDeckPage } = require("../tests/unit/helpers/deck-page");
 const { recordingCanvas } = require("../tests/displays/recording-context");
 const F = require("../tests/displays/fixtures");
 const { timeIt, row } = require("./lib");
 
-const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
-  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
-const page = loadPage({ scripts: SCRIPTS });
-const { FS } = page;
-const THREE = page.window.THREE;
-const C3 = FS.Cockpit3D;
+const { FS, THREE, C3 } = loadDeckPage();
 const FRAME_MS = 1000 / 60;
 
 function drawCalls(cp) {

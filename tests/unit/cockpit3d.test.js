@@ -4,14 +4,9 @@
 // exterior is hidden inside and restored, lighting levels, animation and dispose.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadPage } = require("./helpers/load-fs");
+const { loadDeckPage } = require("./helpers/deck-page");
 
-const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
-  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
-const page = loadPage({ scripts: SCRIPTS });
-const { FS } = page;
-const THREE = page.window.THREE;
-const C3 = FS.Cockpit3D;
+const { FS, THREE, C3 } = loadDeckPage();
 const TYPES = Object.keys(C3.TYPE_LAYOUT);
 
 test("every type builds a deck with the named members", () => {

@@ -3,14 +3,9 @@
 // the knob hold-repeat and what stops it, picking through a camera, levers through the input.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadPage } = require("./helpers/load-fs");
+const { loadDeckPage } = require("./helpers/deck-page");
 
-const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
-  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
-const page = loadPage({ scripts: SCRIPTS });
-const { FS } = page;
-const THREE = page.window.THREE;
-const C3 = FS.Cockpit3D;
+const { page, FS, THREE, C3 } = loadDeckPage();
 
 function coldDeck(typeKey) {
   const fm = new FS.FlightModel(typeKey, { groundHeightFn: () => 0 });

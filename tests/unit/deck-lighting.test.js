@@ -4,14 +4,9 @@
 // every lit material (and on no emissive one), the brightness step and the ambient-occlusion bake.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadPage } = require("./helpers/load-fs");
+const { loadDeckPage } = require("./helpers/deck-page");
 
-const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
-  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
-const page = loadPage({ scripts: SCRIPTS });
-const { FS } = page;
-const THREE = page.window.THREE;
-const C3 = FS.Cockpit3D;
+const { THREE, C3 } = loadDeckPage();
 const DL = C3.DECK_LIGHT;
 
 const near = (a, b, eps, msg) => assert.ok(Math.abs(a - b) <= (eps || 1e-9), `${msg || ""} ${a} vs ${b}`);

@@ -3,14 +3,9 @@
 // generic switch state, ECAM page buttons, radio panels, annunciator and fire tests, the 737 lamps.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadPage } = require("./helpers/load-fs");
+const { loadDeckPage } = require("./helpers/deck-page");
 
-const SCRIPTS = ["vendor/three.min.js", "js/utils.js", "js/config.js", "js/systems.js", "js/engine.js", "js/flightmodel.js",
-  "js/overhead-layouts.js", "js/pedestal-layouts.js", "js/mcdu.js", "js/avionics.js", "js/du.js", "js/cockpit3d.js"];
-const page = loadPage({ scripts: SCRIPTS });
-const { FS } = page;
-const THREE = page.window.THREE;
-const C3 = FS.Cockpit3D;
+const { FS, THREE, C3 } = loadDeckPage();
 const FAMILIES = ["a320", "a330", "a350", "c919", "b737", "b737max", "b777", "b787", "e190"];
 
 function allRows() {

@@ -2452,6 +2452,25 @@
     return !!(ap && ap.ap && (ap.ap.athr || ap.ap.autothrust || ap.ap.athrEngaged));
   };
 
+  // A lever dragged in notches: every `notch` of downward travel is one step forward (+1), upward one back.
+  function notchDrag(notch, step) {
+    let acc = 0;
+    return {
+      begin: () => (acc = 0),
+      move: (dyUp) => {
+        acc += dyUp;
+        while (acc <= -notch) {
+          acc += notch;
+          step(1);
+        }
+        while (acc >= notch) {
+          acc -= notch;
+          step(-1);
+        }
+      },
+    };
+  }
+
   C._leverCtl = function (id) {
     const sim = () => this.sim || {};
     const fm = () => sim().fm || null;
@@ -2479,7 +2498,6 @@
       };
     }
     if (id === "flap") {
-      let acc = 0;
       const step = (d) => {
         const f = fm();
         if (!f || typeof f.stepFlap !== "function") return;
@@ -2495,24 +2513,10 @@
         id, tip: "襟翼手柄 (左键放 / 右键收 / 滚轮 / 拖动)",
         click: (dir) => step(dir < 0 ? -1 : 1),
         wheel: (dir) => step(dir > 0 ? -1 : 1),
-        drag: {
-          begin: () => (acc = 0),
-          move: (dyUp) => {
-            acc += dyUp;
-            while (acc <= -0.035) {
-              acc += 0.035;
-              step(1);
-            }
-            while (acc >= 0.035) {
-              acc -= 0.035;
-              step(-1);
-            }
-          },
-        },
+        drag: notchDrag(0.035, step),
       };
     }
     if (id === "speedbrake") {
-      let acc = 0;
       const cmd = () => num(fm() && (fm().spoilerCmd != null ? fm().spoilerCmd : fm().spoilers), 0);
       const half = (d) => {
         const f = fm();
@@ -2540,20 +2544,7 @@
           this._note("减速板 " + (out ? "放出" : "收回"), 1500);
         },
         wheel: (dir) => half(dir > 0 ? 1 : -1),
-        drag: {
-          begin: () => (acc = 0),
-          move: (dyUp) => {
-            acc += dyUp;
-            while (acc <= -0.04) {
-              acc += 0.04;
-              half(1);
-            }
-            while (acc >= 0.04) {
-              acc -= 0.04;
-              half(-1);
-            }
-          },
-        },
+        drag: notchDrag(0.04, half),
       };
     }
     // gear

@@ -5,7 +5,7 @@
 // counts the connected nodes). Runs alone (node bench/audio.bench.js) or through bench/run.js.
 const { loadPage } = require("../tests/unit/helpers/load-fs");
 const { FakeAudioContext } = require("../tests/unit/helpers/audio-fake");
-const { timeIt, row } = require("./lib");
+const { timeIt, physicsFrameMs, row } = require("./lib");
 
 const page = loadPage();
 const FS = page.FS;
@@ -70,14 +70,9 @@ function patternCues(A, t, frame) {
 }
 
 // ---- cost per frame
-let sink = 0;
-const physicsMs = timeIt(() => {
-  for (let i = 0; i < FRAMES; i++) {
-    fm.update(DT);
-    fm.update(DT);
-  }
-  sink += fm.pos.y;
-}, { runs: 5, warmup: 1 });
+const physics = physicsFrameMs(fm, FRAMES, DT);
+const physicsMs = physics.ms;
+let sink = physics.check;
 
 const fwd = { x: 0, y: 0, z: -1 };
 const up = { x: 0, y: 1, z: 0 };

@@ -3,7 +3,7 @@
 // frame, as a share of the physics a 60 Hz frame runs (two 1/120 s steps), measured in this run.
 // Runs alone (node bench/systems.bench.js) or through bench/run.js.
 const { loadFS } = require("../tests/unit/helpers/load-fs");
-const { timeIt, row } = require("./lib");
+const { timeIt, physicsFrameMs, row } = require("./lib");
 
 const FS = loadFS();
 const apt = FS.Airports.byIcao("ZSPD");
@@ -32,15 +32,9 @@ function state() {
 }
 
 for (let i = 0; i < 240; i++) fm.update(DT);
-let sink = 0;
-
-const physicsMs = timeIt(() => {
-  for (let i = 0; i < FRAMES; i++) {
-    fm.update(DT);
-    fm.update(DT);
-  }
-  sink += fm.pos.y;
-}, { runs: 5, warmup: 1 });
+const physics = physicsFrameMs(fm, FRAMES, DT);
+const physicsMs = physics.ms;
+let sink = physics.check;
 
 const sysStepMs = timeIt(() => {
   for (let i = 0; i < FRAMES; i++) {

@@ -6,14 +6,8 @@
 # sound card (the audio sink is chosen below) and no audio error in the page's log.
 set -euo pipefail
 app=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && grep -a -E "audio|音频|GStreamer|gst" "$work/app.log" | tail -20 >&2; exit 1; }
 
 # A private profile; the page's console on standard output.
@@ -27,11 +21,6 @@ export VOLANTIS_WEB_CONSOLE=1
 "$app" > "$work/app.log" 2>&1 &
 pids+=($!)
 
-wait_until() {  # wait_until <seconds> '<shell condition>'
-  local t=$1 cond=$2
-  for _ in $(seq 1 $((t * 2))); do eval "$cond" && return 0; sleep 0.5; done
-  return 1
-}
 logged() { grep -a -q -F "$1" "$work/app.log"; }
 
 wait_until 30 'xwininfo -name "Volantis Pro" >/dev/null 2>&1' || fail "no window titled Volantis Pro"

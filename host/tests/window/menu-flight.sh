@@ -8,14 +8,8 @@ set -euo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 artifacts=${VOLANTIS_ARTIFACTS:-$here/../../../build/artifacts/screenshots}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
 
 # A private profile, so stored settings of other runs play no part.
@@ -25,11 +19,6 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$artifacts"
 "$app" > "$work/app.log" 2>&1 &
 pids+=($!)
 
-wait_until() {  # wait_until <seconds> '<shell condition>'
-  local t=$1 cond=$2
-  for _ in $(seq 1 $((t * 2))); do eval "$cond" && return 0; sleep 0.5; done
-  return 1
-}
 probe() {  # probe [png]: JSON facts of the window now
   xwd -name "Volantis Pro" -silent > "$work/w.xwd" 2>/dev/null || { echo '{}'; return; }
   node "$here/menu-probe.js" "$work/w.xwd" ${1:+"$1"}

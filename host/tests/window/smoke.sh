@@ -9,14 +9,8 @@
 set -euo pipefail
 mode=$1 app=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A private profile, and an https/mailto handler that records what the host opens.
@@ -67,11 +61,6 @@ pixel() {
     const h = (i) => b.readUInt32BE(i * 4);
     const o = h(0) + h(19) * 12 + Number(process.argv[3]) * h(12) + Number(process.argv[2]) * 4;
     console.log(b[o + 2], b[o + 1], b[o]);' "$work/px.xwd" "$1" "$2"
-}
-wait_until() {  # wait_until <seconds> '<shell condition, evaluated on every try>'
-  local t=$1 cond=$2
-  for _ in $(seq 1 $((t * 2))); do eval "$cond" && return 0; sleep 0.5; done
-  return 1
 }
 opened() { grep -cxF "$1" "$VOLANTIS_OPEN_LOG" || true; }
 

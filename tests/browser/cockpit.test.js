@@ -9,15 +9,7 @@ const B = require("./helpers/browser");
 
 test.after(B.closeAll);
 
-async function frames(page, n) {
-  await page.evaluate((count) => {
-    const sim = window.FS.sim;
-    for (let k = 0; k < count; k++) {
-      window.__t = (window.__t || performance.now()) + 1000 / 60;
-      sim.tick(window.__t);
-    }
-  }, n);
-}
+const frames = B.tickFrames;
 
 // Stops the animation-frame loop (frames are run by hand) and sits in the captain's seat.
 async function takeSeat(page) {

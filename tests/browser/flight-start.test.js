@@ -8,17 +8,7 @@ const B = require("./helpers/browser");
 
 test.after(B.closeAll);
 
-// Runs n ticks of the simulator's frame loop directly, 1/60 s apart (SwiftShader frames are too
-// slow to wait for; the animation-frame loop is stopped once the flight runs).
-async function frames(page, n) {
-  await page.evaluate((count) => {
-    const sim = window.FS.sim;
-    for (let k = 0; k < count; k++) {
-      window.__t = (window.__t || performance.now()) + 1000 / 60;
-      sim.tick(window.__t);
-    }
-  }, n);
-}
+const frames = B.tickFrames;
 
 function counts(page) {
   return page.evaluate(() => {

@@ -225,7 +225,21 @@ async function shot(page, name, selector) {
   return file;
 }
 
+/**
+ * Runs n ticks of the simulator's frame loop directly, 1/60 s apart (SwiftShader frames are too
+ * slow to wait for; tests stop the animation-frame loop once the flight runs).
+ */
+async function tickFrames(page, n) {
+  await page.evaluate((count) => {
+    const sim = window.FS.sim;
+    for (let k = 0; k < count; k++) {
+      window.__t = (window.__t || performance.now()) + 1000 / 60;
+      sim.tick(window.__t);
+    }
+  }, n);
+}
+
 module.exports = {
   ROOT, WEB, CHROMIUM, CHROMIUM_ARGS, ARTIFACTS,
-  startServer, getShared, closeAll, openPage, withPage, readCanvas, shot,
+  startServer, getShared, closeAll, openPage, withPage, readCanvas, shot, tickFrames,
 };
